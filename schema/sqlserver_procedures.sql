@@ -94,7 +94,10 @@ BEGIN
                         WHEN ty.name IN (N'nvarchar', N'varchar', N'nchar', N'char')
                         THEN N'(SELECT [value] FROM OPENJSON(@j) WHERE [key] = N''' +
                              REPLACE(m.[key], N'''', N'''''') + N''')'
-                        ELSE N'TRY_CONVERT(' + ty.name + CASE WHEN ty.name = N'decimal' THEN N'(18,4)' ELSE N'' END +
+                        ELSE N'TRY_CONVERT(' + ty.name +
+                             CASE WHEN ty.name IN (N'decimal', N'numeric')
+                                  THEN N'(' + CAST(c.precision AS nvarchar(3)) + N',' + CAST(c.scale AS nvarchar(3)) + N')'
+                                  ELSE N'' END +
                              N', NULLIF((SELECT [value] FROM OPENJSON(@j) WHERE [key] = N''' +
                              REPLACE(m.[key], N'''', N'''''') + N'''), N''''))'
                    END AS nvarchar(max)), N', ')

@@ -82,7 +82,7 @@ TEST_F(OnlineUploadTest, SalesmanSendsEachNonEmptyTableAndClosesTheRun)
     EXPECT_EQ(json["Sales"], "[{\"companycd\":\"C1\",\"plantcd\":\"P1\",\"slscd\":\"SLS01\",\"slsnm\":\"Caf\xC3\xA9 "
                              "\\\"O'Brien\\\" \\\\ 50%\",\"stype\":\"3\"},{}]");
     EXPECT_EQ(json["Orders"], "[{\"companycd\":\"C1\",\"orderno\":\"O-1\",\"orderdt\":\"2024-03-05 10:20:30\","
-                              "\"slscd\":\"SLS01\",\"totalamount\":\"1234.5000\"}]");
+                              "\"slscd\":\"SLS01\",\"totalamount\":\"1234.50\"}]");
     EXPECT_EQ(json["TGTBanded"], "[{\"slscd\":\"SLS01\",\"custcd\":\"K1\",\"simpan\":\"1\"}]");
 
     // The body is the back end's wrapping of the payload, on one line.
