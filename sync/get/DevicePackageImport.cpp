@@ -106,6 +106,7 @@ void DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
         m_backEnd.CreateTempTable(*connection, name, "iTmp" + name);
     }
     const SqlDialect& dialect = m_backEnd.Dialect();
+    const DeviceDateOrder dateOrder = ReadDeviceDateOrder(m_paths.SettingIni());
     for (const PackageTable& block : document.tables) {
         const auto listed = std::find_if(AndroidTables().begin(), AndroidTables().end(),
                                          [&](const std::string& t) { return AsciiUpper(t) == AsciiUpper(block.name); });
@@ -113,6 +114,7 @@ void DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
             continue;
         }
         const CatalogueTable* table = m_catalogue.FindTable(*listed);
+        ImportPlace place{*listed, {}, 0, dateOrder};
         int rowNumber = 0;
         for (const auto& row : block.rows) {
             ++rowNumber;
@@ -123,6 +125,7 @@ void DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
             std::string marks;
             std::vector<OdbcValue> values;
             std::string unknown;
+            std::string refusal;
             for (const PackageField& field : row) {
                 const CatalogueColumn* column = table ? table->FindColumn(field.column) : nullptr;
                 if (!column) {
@@ -131,11 +134,22 @@ void DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
                 }
                 columns += (columns.empty() ? "" : ",") + dialect.Name(column->name);
                 marks += marks.empty() ? "?" : ",?";
-                values.push_back(ToBackEndValue(field.value, column->type));
+                place.column = column->name;
+                place.row = rowNumber;
+                try {
+                    values.push_back(ToBackEndValue(field.value, column->type, place));
+                } catch (const ImportValueError& error) {
+                    refusal = error.what();
+                    break;
+                }
             }
             if (!unknown.empty() || !table) {
                 m_refused.push_back(*listed + " row " + std::to_string(rowNumber) + ": unknown column \"" + unknown +
                                     "\"");
+                continue;
+            }
+            if (!refusal.empty()) {
+                m_refused.push_back(refusal);
                 continue;
             }
             connection->Execute(

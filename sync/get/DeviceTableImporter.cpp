@@ -47,7 +47,10 @@ void Check(const DeviceDbStatus& status)
 // Rolls the table's transaction back unless it was committed.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(OdbcConnection& connection) : m_connection(connection) { m_connection.BeginTransaction(); }
+    explicit TransactionGuard(OdbcConnection& connection) : m_connection(connection)
+    {
+        m_connection.BeginTransaction();
+    }
     ~TransactionGuard()
     {
         if (m_connection.InTransaction()) {
@@ -158,9 +161,11 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     targetColumns.resize(static_cast<size_t>(fieldCount));
     const CatalogueTable* known = m_catalogue ? m_catalogue->FindTable(table) : nullptr;
     std::vector<std::optional<ColumnType>> types;
+    std::vector<std::string_view> names; // as the catalogue spells them, for messages
     for (const std::string& column : targetColumns) {
         const CatalogueColumn* c = known ? known->FindColumn(column) : nullptr;
         types.push_back(c ? std::optional<ColumnType>(c->type) : std::nullopt);
+        names.push_back(c ? std::string_view(c->name) : std::string_view(column));
     }
 
     bool hasRow = false;
@@ -180,11 +185,14 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     }();
     std::string firstSalesman;
     bool first = true;
+    ImportPlace place{table, {}, 0, ReadDeviceDateOrder(m_backEnd.Paths().SettingIni())};
     while (hasRow) {
         std::vector<OdbcValue> values;
         values.reserve(static_cast<size_t>(fieldCount));
+        ++place.row;
         for (int i = 0; i < fieldCount; ++i) {
-            values.push_back(ToBackEndValue(rows.Column(i), types[static_cast<size_t>(i)]));
+            place.column = names[static_cast<size_t>(i)];
+            values.push_back(ToBackEndValue(rows.Column(i), types[static_cast<size_t>(i)], place));
         }
         if (first && slscd >= 0) {
             firstSalesman = rows.Column(slscd).AsText();
@@ -204,8 +212,8 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     return true;
 }
 
-bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std::string& table,
-                                              const std::string& kind, const std::string& salesCode)
+bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std::string& table, const std::string& kind,
+                                              const std::string& salesCode)
 {
     const SqlDialect& dialect = m_backEnd.Dialect();
     const std::string targetName = dialect.Name(table);
@@ -240,10 +248,10 @@ std::string DeviceTableImporter::SalesmanType(const std::string& salesCode)
     return type ? type->ToText() : std::string();
 }
 
-void DeviceTableImporter::CheckSalesman(const std::string& deviceCode, const std::string& salesCode,
-                                        bool alwaysCompare)
+void DeviceTableImporter::CheckSalesman(const std::string& deviceCode, const std::string& salesCode, bool alwaysCompare)
 {
-    const bool passes = (!alwaysCompare && SalesmanType(salesCode) != "3") || TrimUpper(deviceCode) == TrimUpper(salesCode);
+    const bool passes =
+        (!alwaysCompare && SalesmanType(salesCode) != "3") || TrimUpper(deviceCode) == TrimUpper(salesCode);
     if (!passes) {
         m_ui.MessageBox("Salesman doesn't match...", MsgExclamation, "Validation");
     }
