@@ -1,10 +1,13 @@
 #include "foundation/settings/IniFile.h"
+#include "sync/get/DevicePackageImport.h"
 #include "tests/get/Handheld.h"
 #include "tests/roundtrip/RoundTripSite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 namespace drovetta {
 namespace {
@@ -133,6 +136,45 @@ TEST_F(DeviceDateTest, ATextThatIsNoDateInTheOrderIsRefusedByPlace)
         GetOrdersDated({"2024-03-05 14:07:09", c.text});
         ExpectRefused(c.message, uploads);
     }
+}
+
+// The handheld's package (file mode) reads its dates by the same rules; a row whose date is
+// refused is named in the box and left out, the others are stored.
+TEST_F(DeviceDateTest, PackageDatesReadByTheSameRules)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoDroid>\n  <Table name=\"Orders\">\n";
+    for (const auto& [number, date] : {std::pair<const char*, const char*>{"D01", "2024-03-05T14:07:09"},
+                                       {"D02", "05/03/2024"},
+                                       {"D03", "31/12/2024"},
+                                       {"D04", "14:07:09"}}) {
+        xml += std::string("    <Row><Field name=\"ORDERNO\">") + number +
+               "</Field><Field name=\"SLSCD\">SLS01</Field><Field name=\"ORDERDT\">" + date + "</Field></Row>\n";
+    }
+    xml += "  </Table>\n</LumoDroid>\n";
+    const auto folder = DevicePackageImport::PackageFolder(site.Paths());
+    std::filesystem::create_directories(folder);
+    const auto source = folder.parent_path() / "LumoDroid.xml.src";
+    std::ofstream(source, std::ios::binary) << xml;
+    const auto py = folder.parent_path() / "zip.py";
+    std::ofstream(py) << "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                         "z.write(sys.argv[2], 'LumoDroid.xml')\nz.close()\n";
+    const std::string zip = (folder / "C1P1B1S1SLS01LumoDroid.zip").string();
+    ASSERT_EQ(std::system(("python3 '" + py.string() + "' '" + zip + "' '" + source.string() + "'").c_str()), 0);
+
+    form.chkisFileAndr(1);
+    form.fldDeviceName("");
+    Get();
+    const auto boxes = Boxes();
+    EXPECT_NE(
+        std::find(boxes.begin(), boxes.end(),
+                  " | Rows refused from the device package:\nOrders row 3, column ORDERDT: \"31/12/2024\" is not a "
+                  "date (slash dates are read in the order MDY, Setting.ini [Drovetta] DeviceDateOrder)"),
+        boxes.end())
+        << ::testing::PrintToString(boxes);
+    EXPECT_EQ(Stored(0), "2024-03-05 14:07:09.000");
+    EXPECT_EQ(Stored(1), "2024-05-03 00:00:00.000");
+    EXPECT_EQ(site.Db().Scalar("select count(*) from Orders where ORDERNO = 'D03'"), "0");
+    EXPECT_EQ(Stored(3), "1899-12-30 14:07:09.000");
 }
 
 } // namespace
