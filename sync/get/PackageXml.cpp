@@ -11,8 +11,8 @@ namespace drovetta {
 namespace {
 
 constexpr std::array<std::string_view, 15> kDateColumns = {
-    "ORDERDT", "ORDERTM",  "DUEDT",    "SendDateTime", "GetDateTime", "INVDT",   "INVDUEDT", "CREATEDT",
-    "PAYDT",   "PAYTM",    "BANKTRFDT", "RETURNDT",    "RETURNTM",    "EXPDATE", "TGL"};
+    "ORDERDT", "ORDERTM", "DUEDT",     "SendDateTime", "GetDateTime", "INVDT",   "INVDUEDT", "CREATEDT",
+    "PAYDT",   "PAYTM",   "BANKTRFDT", "RETURNDT",     "RETURNTM",    "EXPDATE", "TGL"};
 
 bool IsNullText(const std::string& value)
 {
@@ -97,8 +97,9 @@ PackageDocument ReadPackageXml(const std::filesystem::path& file)
                 f.column = field.first_attribute() ? field.first_attribute().value() : "";
                 std::string value = TextOf(field);
                 if (IsPackageDateColumn(f.column)) {
+                    // The whole text: a fraction of a second or an AM/PM after the 19th
+                    // character is part of the date.
                     std::replace(value.begin(), value.end(), 'T', ' ');
-                    value = value.substr(0, 19);
                 }
                 if (f.column != "TTD" && !IsNullText(value)) {
                     f.value = std::move(value);

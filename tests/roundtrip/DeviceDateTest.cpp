@@ -143,10 +143,11 @@ TEST_F(DeviceDateTest, ATextThatIsNoDateInTheOrderIsRefusedByPlace)
 TEST_F(DeviceDateTest, PackageDatesReadByTheSameRules)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoDroid>\n  <Table name=\"Orders\">\n";
-    for (const auto& [number, date] : {std::pair<const char*, const char*>{"D01", "2024-03-05T14:07:09"},
+    for (const auto& [number, date] : {std::pair<const char*, const char*>{"D01", "2024-03-05T14:07:09.123"},
                                        {"D02", "05/03/2024"},
                                        {"D03", "31/12/2024"},
-                                       {"D04", "14:07:09"}}) {
+                                       {"D04", "14:07:09"},
+                                       {"D05", "12/31/2024 11:59:59 PM"}}) {
         xml += std::string("    <Row><Field name=\"ORDERNO\">") + number +
                "</Field><Field name=\"SLSCD\">SLS01</Field><Field name=\"ORDERDT\">" + date + "</Field></Row>\n";
     }
@@ -171,10 +172,11 @@ TEST_F(DeviceDateTest, PackageDatesReadByTheSameRules)
                   "date (slash dates are read in the order MDY, Setting.ini [Drovetta] DeviceDateOrder)"),
         boxes.end())
         << ::testing::PrintToString(boxes);
-    EXPECT_EQ(Stored(0), "2024-03-05 14:07:09.000");
+    EXPECT_EQ(Stored(0), "2024-03-05 14:07:09.123");
     EXPECT_EQ(Stored(1), "2024-05-03 00:00:00.000");
     EXPECT_EQ(site.Db().Scalar("select count(*) from Orders where ORDERNO = 'D03'"), "0");
     EXPECT_EQ(Stored(3), "1899-12-30 14:07:09.000");
+    EXPECT_EQ(Stored(4), "2024-12-31 23:59:59.000");
 }
 
 } // namespace
