@@ -6,12 +6,19 @@
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 namespace drovetta {
 namespace {
 
 std::atomic<long long> s_derivations{0};
 std::atomic<long long> s_derivationNanos{0};
+
+// Derived keys by compatibility, passphrase and salt; a handful of handhelds at a time.
+constexpr std::size_t kKeptKeys = 32;
+std::mutex s_keysMutex;
+std::map<std::string, std::string> s_keys;
 
 struct KdfDefaults {
     int iterations;
@@ -87,8 +94,27 @@ std::optional<std::string> RawDeviceKey::Derive(const CipherSettings& cipher, co
 CipherSettings RawDeviceKey::ForFile(const CipherSettings& cipher, const std::filesystem::path& file)
 {
     const auto salt = FileSalt(file);
-    const auto raw = salt ? Derive(cipher, *salt) : std::nullopt;
-    return raw ? cipher.WithRawKey(*raw) : cipher;
+    if (!salt) {
+        return cipher;
+    }
+    const std::string id = std::to_string(cipher.Compatibility()) + '\0' + cipher.Key() + '\0' + *salt;
+    {
+        const std::lock_guard<std::mutex> lock(s_keysMutex);
+        const auto found = s_keys.find(id);
+        if (found != s_keys.end()) {
+            return cipher.WithRawKey(found->second);
+        }
+    }
+    const auto raw = Derive(cipher, *salt);
+    if (!raw) {
+        return cipher;
+    }
+    const std::lock_guard<std::mutex> lock(s_keysMutex);
+    if (s_keys.size() >= kKeptKeys) {
+        s_keys.clear();
+    }
+    s_keys.emplace(id, *raw);
+    return cipher.WithRawKey(*raw);
 }
 
 long long RawDeviceKey::Derivations()

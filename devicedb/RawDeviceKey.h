@@ -27,6 +27,9 @@ public:
     static std::optional<std::string> Derive(const CipherSettings& cipher, const std::string& salt);
 
     // `cipher` keyed with the raw key of `file`, or `cipher` itself when none can be derived.
+    // The keys of the last few salts are kept for the life of the process: a handheld's file
+    // keeps its salt from the send that made it until the next, so later gets of it derive
+    // nothing.
     static CipherSettings ForFile(const CipherSettings& cipher, const std::filesystem::path& file);
 
     // How many keys this process derived, and the time it spent on them.

@@ -147,7 +147,8 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     }
 
     m_state.DeviceDb.reset();
-    if (!OpenSQLiteDB(m_state, m_ui, CipherFor(path), path, "Cipher")) {
+    // Each table reopens the file; its key is derived once, not at every open.
+    if (!OpenSQLiteDB(m_state, m_ui, RawDeviceKey::ForFile(m_cipher, path), path, "Cipher")) {
         m_backEnd.SetStatus("SQLite problem");
         return false;
     }
@@ -253,19 +254,6 @@ bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std:
         transaction->Commit();
     }
     return true;
-}
-
-const CipherSettings& DeviceTableImporter::CipherFor(const std::filesystem::path& path)
-{
-    const auto salt = RawDeviceKey::FileSalt(path);
-    if (!salt) {
-        return m_cipher; // the open reports the unreadable file
-    }
-    if (*salt != m_keyedSalt) {
-        m_keyed = RawDeviceKey::ForFile(m_cipher, path);
-        m_keyedSalt = m_keyed.RawKey().empty() ? std::string() : *salt;
-    }
-    return m_keyed;
 }
 
 std::string DeviceTableImporter::SalesmanType(const std::string& salesCode)

@@ -37,9 +37,6 @@ public:
     void JoinGet(OdbcConnection* connection) { m_get = connection; }
 
 private:
-    // The cipher settings for the pulled file, keyed with its raw key, derived once for as
-    // long as the file's salt stays the same.
-    const CipherSettings& CipherFor(const std::filesystem::path& path);
 
     bool ImportFromAndroid(OdbcConnection& target, const std::filesystem::path& path, const std::string& table,
                            const std::string& salesCode);
@@ -55,8 +52,6 @@ private:
     CipherSettings m_cipher;
     const Catalogue* m_catalogue;
     OdbcConnection* m_get = nullptr;
-    std::string m_keyedSalt;
-    CipherSettings m_keyed;
 };
 
 } // namespace drovetta

@@ -1,4 +1,5 @@
 #include "devicedb/CipherSettings.h"
+#include "devicedb/RawDeviceKey.h"
 #include "sync/EngineState.h"
 #include "sync/PlainMainForm.h"
 #include "sync/backend/BackEnd.h"
@@ -85,7 +86,10 @@ protected:
 TEST_F(GetChainTest, ImportsEveryTableOfTheHandheldAndARepeatAddsNothing)
 {
     FullHandheld().Write(files.AndroidGet());
+    // Every table reopens the file, but its key is derived once.
+    const long long derived = RawDeviceKey::Derivations();
     ASSERT_TRUE(Get());
+    EXPECT_EQ(RawDeviceKey::Derivations() - derived, 1);
     EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
     const auto statuses = TaskStatuses();
     ASSERT_EQ(statuses.size(), 30u);
@@ -109,6 +113,7 @@ TEST_F(GetChainTest, ImportsEveryTableOfTheHandheldAndARepeatAddsNothing)
     for (const auto& table : GetSideTables()) {
         EXPECT_EQ(Count(table), 2) << "after a second get: " << table;
     }
+    EXPECT_EQ(RawDeviceKey::Derivations() - derived, 1) << "the same file keeps its key";
 }
 
 TEST_F(GetChainTest, ValuesWithQuotesAreStoredAsTheyStand)
