@@ -74,10 +74,10 @@ std::optional<std::string> RawDeviceKey::Derive(const CipherSettings& cipher, co
     const auto started = std::chrono::steady_clock::now();
     std::array<unsigned char, kKeyBytes> key{};
     const std::string& passphrase = cipher.Key();
-    const int ok = PKCS5_PBKDF2_HMAC(passphrase.data(), static_cast<int>(passphrase.size()),
-                                     reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                                     defaults->iterations, defaults->digest(), static_cast<int>(key.size()),
-                                     key.data());
+    const int ok =
+        PKCS5_PBKDF2_HMAC(passphrase.data(), static_cast<int>(passphrase.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          defaults->iterations, defaults->digest(), static_cast<int>(key.size()), key.data());
     std::optional<std::string> raw;
     if (ok == 1) {
         raw = "x'" + Hex(key.data(), key.size()) +
@@ -85,9 +85,8 @@ std::optional<std::string> RawDeviceKey::Derive(const CipherSettings& cipher, co
     }
     OPENSSL_cleanse(key.data(), key.size());
     s_derivations.fetch_add(1);
-    s_derivationNanos.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::steady_clock::now() - started)
-                                    .count());
+    s_derivationNanos.fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
     return raw;
 }
 

@@ -94,13 +94,13 @@ int Run()
         const long long derivedBefore = RawDeviceKey::Derivations();
         const auto deriveBefore = RawDeviceKey::DerivationTime();
         const auto start = Clock::now();
-        const bool ok = chain.execGetFromDevice(s.Server, s.Database, s.UserID, s.Password, "ANDROID", false,
-                                                salesman->code);
+        const bool ok =
+            chain.execGetFromDevice(s.Server, s.Database, s.UserID, s.Password, "ANDROID", false, salesman->code);
         seconds = Seconds(Clock::now() - start);
         state.DeviceDb.reset();
         if (!ok) {
-            throw std::runtime_error("the get failed: " + (ui.Messages().empty() ? ui.LastStatus()
-                                                                                  : ui.Messages().back().text));
+            throw std::runtime_error("the get failed: " +
+                                     (ui.Messages().empty() ? ui.LastStatus() : ui.Messages().back().text));
         }
         deriving = Seconds(RawDeviceKey::DerivationTime() - deriveBefore);
         derived = RawDeviceKey::Derivations() - derivedBefore;

@@ -37,7 +37,6 @@ public:
     void JoinGet(OdbcConnection* connection) { m_get = connection; }
 
 private:
-
     bool ImportFromAndroid(OdbcConnection& target, const std::filesystem::path& path, const std::string& table,
                            const std::string& salesCode);
     bool ImportFromWorkTable(OdbcConnection& target, const std::string& table, const std::string& kind,

@@ -67,8 +67,8 @@ fs::path PendingGetUpload::KeptFile(const fs::path& pulled, const std::string& s
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-    fs::path kept = pulled.parent_path() /
-                    (pulled.stem().string() + "_" + FileWord(Code(salesman)) + "_" + stamp + pulled.extension().string());
+    fs::path kept = pulled.parent_path() / (pulled.stem().string() + "_" + FileWord(Code(salesman)) + "_" + stamp +
+                                            pulled.extension().string());
     // Two gets within one second must not share a file.
     for (int n = 2; fs::exists(kept); ++n) {
         kept = pulled.parent_path() / (pulled.stem().string() + "_" + FileWord(Code(salesman)) + "_" + stamp + "_" +
@@ -109,7 +109,7 @@ bool PendingGetUpload::AskBeforeSend(BackEnd& backEnd, Ui& ui, const std::string
             return false;
         }
         connection->RunToEnd("update GetUploadPending set SENDDT=" + backEnd.Dialect().CurrentDateTime() +
-                             " where SLSCD=?",
+                                 " where SLSCD=?",
                              {OdbcValue(pending->salesman)});
         return true;
     } catch (const OdbcError& e) {
@@ -132,12 +132,12 @@ bool PendingGetUpload::AskBeforeGet(BackEnd& backEnd, Ui& ui, const std::string&
             superseded = pending->file;
             return true;
         }
+        const std::string kept = pending->file.empty() ? std::string() : " (their file stays: " + pending->file + ")";
         const std::string question = "The transactions got from the handheld of salesman " + pending->salesman +
                                      " have not reached the service: their upload failed. This get replaces them "
-                                     "in the back end (their file stays: " +
-                                     pending->file + "). Get data from device anyway?";
-        return ui.MessageBox(question, MsgYesNo + MsgExclamation + MsgDefaultButton2, "Confirmation") ==
-               MsgAnswer::Yes;
+                                     "in the back end" +
+                                     kept + ". Get data from device anyway?";
+        return ui.MessageBox(question, MsgYesNo + MsgExclamation + MsgDefaultButton2, "Confirmation") == MsgAnswer::Yes;
     } catch (const OdbcError& e) {
         backEnd.SetStatus(BackEnd::ErrorStatus(BackEnd::ErrorNumber(e), e.what()));
         return false;

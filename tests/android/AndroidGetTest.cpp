@@ -307,8 +307,9 @@ TEST_F(AndroidGetTest, RowsOfAFailedUploadStayWithTheirFileUntilAnUploadSucceeds
     ASSERT_EQ(keptFiles().size(), 1u);
     EXPECT_EQ(site.Db().Scalar("select GETFILE from GetUploadPending"), keptFiles()[0]);
     EXPECT_FALSE(fs::exists(state.DevicePaths.PC.PathIn)) << "kept out of the next pull's way";
-    EXPECT_EQ(test::RunSqlShell("sqlcipher", keptFiles()[0], std::string(kDeviceKey) + "select count(*) from Orders;\n"),
-              "ok\n2\n");
+    EXPECT_EQ(
+        test::RunSqlShell("sqlcipher", keptFiles()[0], std::string(kDeviceKey) + "select count(*) from Orders;\n"),
+        "ok\n2\n");
 
     // A send to that handheld asks first; No, the default, sends nothing.
     ui.Clear();

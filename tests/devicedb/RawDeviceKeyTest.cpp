@@ -1,5 +1,5 @@
-#include "devicedb/DeviceDatabase.h"
 #include "devicedb/RawDeviceKey.h"
+#include "devicedb/DeviceDatabase.h"
 
 #include "tests/fixtures/support/Scratch.h"
 

@@ -50,7 +50,8 @@ protected:
     std::string Fingerprint(const std::string& table)
     {
         return site.Db().Scalar("select count(*) || ':' || coalesce(md5(string_agg(t::text, '|' order by t::text)), "
-                                "'') from " + table + " t");
+                                "'') from " +
+                                table + " t");
     }
 
     // The chain's own status texts, in order.
@@ -191,7 +192,10 @@ TEST_F(GetChainTest, FailedGetLeavesEveryTableAsItWasBeforeTheGet)
          "Task 2 : Processing Payments Detail Data..."},
         {"file without the last table", [](Handheld& d) { d.Drop("CREDITDEBITNOTEDTL"); },
          "Task 32 : CREDITDEBITNOTEDTL Data..."},
-        {"value the back end refuses", [](Handheld& d) { d.Row("Orders", {{"ORDERNO", "'" + std::string(40, 'X') + "'"}}); },
+        {"value the back end refuses",
+         [](Handheld& d) {
+             d.Row("Orders", {{"ORDERNO", "'" + std::string(40, 'X') + "'"}});
+         },
          "Task 5 : Processing Order Data..."},
         {"connection dropped inside a large table",
          [this](Handheld& d) {
