@@ -243,6 +243,9 @@ TEST_F(AndroidGetTest, FailedPullShowsTheFailedBoxAndImportsNothing)
 
 TEST_F(AndroidGetTest, FailedImportTaskAbortsBeforeTheUpload)
 {
+    // What the last get left: an order and a salesman the next send ships to the handhelds.
+    site.Db().Exec("insert into Orders (ORDERNO, SLSCD) values ('EARLIER-1', 'SLS01');"
+                   "insert into MSALES (SLSCD) values ('SLS01')");
     PutHandheld([](test::Handheld& device) { device.Drop("Visit"); });
     Get();
     ASSERT_FALSE(ui.Messages().empty());
@@ -251,6 +254,9 @@ TEST_F(AndroidGetTest, FailedImportTaskAbortsBeforeTheUpload)
     EXPECT_EQ(ui.Messages().back().style, 0);
     EXPECT_TRUE(sim.Requests().empty());
     EXPECT_EQ(Stamp("LastSyncGetDT"), "");
+    EXPECT_EQ(site.Db().Scalar("select string_agg(ORDERNO, ',') from Orders"), "EARLIER-1");
+    EXPECT_EQ(Count("MSALES"), 1);
+    EXPECT_EQ(site.Db().Scalar("select count(*) from GetUploadPending"), "0");
 }
 
 TEST_F(AndroidGetTest, FailedUploadLeavesTheGetDateUnstamped)
