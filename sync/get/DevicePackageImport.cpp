@@ -66,16 +66,21 @@ bool DevicePackageImport::ImportDevicePackage()
     if (path.empty() || !IsRegularFile(path) || !UnzipPackage(path)) {
         return false;
     }
-    bool imported = false;
+    // The salesman's transactions are not left lying in the work folder, whatever happens.
+    struct RemoveExtraction {
+        fs::path folder;
+        ~RemoveExtraction()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } removeExtraction{ExtractionFolder(m_paths)};
     const std::optional<fs::path> xml = FindDocument();
-    if (xml) {
-        const PackageDocument document = ReadPackageXml(*xml);
-        imported = document.loaded && ImportXmlTablesAndroid(document);
+    if (!xml) {
+        return false;
     }
-    // The salesman's transactions are not left lying in the work folder.
-    std::error_code ec;
-    fs::remove_all(ExtractionFolder(m_paths), ec);
-    return imported;
+    const PackageDocument document = ReadPackageXml(*xml);
+    return document.loaded && ImportXmlTablesAndroid(document);
 }
 
 std::optional<fs::path> DevicePackageImport::FindDocument()
