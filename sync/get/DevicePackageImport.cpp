@@ -184,8 +184,12 @@ bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
         // A row cut short would reach the back end as a different row: the package is refused
         // whole and stays for another try.
         std::string text = "The device package was not imported, the back end does not know these columns:";
-        for (const std::string& line : m_refused) {
-            text += "\n" + line;
+        constexpr size_t kShown = 20; // a box the operator can still read
+        for (size_t i = 0; i < m_refused.size() && i < kShown; ++i) {
+            text += "\n" + m_refused[i];
+        }
+        if (m_refused.size() > kShown) {
+            text += "\n... and " + std::to_string(m_refused.size() - kShown) + " more";
         }
         m_ui.MessageBox(text, MsgExclamation, "");
         return false;
