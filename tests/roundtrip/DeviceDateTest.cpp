@@ -36,6 +36,30 @@ protected:
         Get();
     }
 
+    // The same orders as a device package, got in file mode.
+    void GetPackageDated(const std::vector<std::string>& texts)
+    {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoDroid>\n  <Table name=\"Orders\">\n";
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            xml += "    <Row><Field name=\"ORDERNO\">" + OrderNo(i) +
+                   "</Field><Field name=\"SLSCD\">SLS01</Field><Field name=\"ORDERDT\">" + texts[i] +
+                   "</Field></Row>\n";
+        }
+        xml += "  </Table>\n</LumoDroid>\n";
+        const auto folder = DevicePackageImport::PackageFolder(site.Paths());
+        std::filesystem::create_directories(folder);
+        const auto source = folder.parent_path() / "LumoDroid.xml.src";
+        std::ofstream(source, std::ios::binary) << xml;
+        const auto py = folder.parent_path() / "zip.py";
+        std::ofstream(py) << "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                             "z.write(sys.argv[2], 'LumoDroid.xml')\nz.close()\n";
+        const std::string zip = (folder / "C1P1B1S1SLS01LumoDroid.zip").string();
+        ASSERT_EQ(std::system(("python3 '" + py.string() + "' '" + zip + "' '" + source.string() + "'").c_str()), 0);
+        form.chkisFileAndr(1);
+        form.fldDeviceName("");
+        Get();
+    }
+
     static std::string OrderNo(std::size_t i) { return (i < 9 ? "D0" : "D") + std::to_string(i + 1); }
 
     void SetOrder(const std::string& order)
@@ -138,45 +162,29 @@ TEST_F(DeviceDateTest, ATextThatIsNoDateInTheOrderIsRefusedByPlace)
     }
 }
 
-// The handheld's package (file mode) reads its dates by the same rules; a row whose date is
-// refused is named in the box and left out, the others are stored.
+// The handheld's package (file mode) reads its dates by the same rules; a package holding a
+// date that is refused is not imported at all, and the box names its row.
 TEST_F(DeviceDateTest, PackageDatesReadByTheSameRules)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoDroid>\n  <Table name=\"Orders\">\n";
-    for (const auto& [number, date] : {std::pair<const char*, const char*>{"D01", "2024-03-05T14:07:09.123"},
-                                       {"D02", "05/03/2024"},
-                                       {"D03", "31/12/2024"},
-                                       {"D04", "14:07:09"},
-                                       {"D05", "12/31/2024 11:59:59 PM"}}) {
-        xml += std::string("    <Row><Field name=\"ORDERNO\">") + number +
-               "</Field><Field name=\"SLSCD\">SLS01</Field><Field name=\"ORDERDT\">" + date + "</Field></Row>\n";
-    }
-    xml += "  </Table>\n</LumoDroid>\n";
-    const auto folder = DevicePackageImport::PackageFolder(site.Paths());
-    std::filesystem::create_directories(folder);
-    const auto source = folder.parent_path() / "LumoDroid.xml.src";
-    std::ofstream(source, std::ios::binary) << xml;
-    const auto py = folder.parent_path() / "zip.py";
-    std::ofstream(py) << "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                         "z.write(sys.argv[2], 'LumoDroid.xml')\nz.close()\n";
-    const std::string zip = (folder / "C1P1B1S1SLS01LumoDroid.zip").string();
-    ASSERT_EQ(std::system(("python3 '" + py.string() + "' '" + zip + "' '" + source.string() + "'").c_str()), 0);
-
-    form.chkisFileAndr(1);
-    form.fldDeviceName("");
-    Get();
-    const auto boxes = Boxes();
-    EXPECT_NE(
-        std::find(boxes.begin(), boxes.end(),
-                  " | Rows refused from the device package:\nOrders row 3, column ORDERDT: \"31/12/2024\" is not a "
-                  "date (slash dates are read in the order MDY, Setting.ini [Drovetta] DeviceDateOrder)"),
-        boxes.end())
-        << ::testing::PrintToString(boxes);
+    const std::vector<std::string> dates = {"2024-03-05T14:07:09.123", "05/03/2024", "14:07:09",
+                                            "12/31/2024 11:59:59 PM"};
+    GetPackageDated(dates);
+    ASSERT_EQ(Boxes().back(), "Information |  ***************** Process finish.. ***************** ");
     EXPECT_EQ(Stored(0), "2024-03-05 14:07:09.123");
     EXPECT_EQ(Stored(1), "2024-05-03 00:00:00.000");
-    EXPECT_EQ(site.Db().Scalar("select count(*) from Orders where ORDERNO = 'D03'"), "0");
-    EXPECT_EQ(Stored(3), "1899-12-30 14:07:09.000");
-    EXPECT_EQ(Stored(4), "2024-12-31 23:59:59.000");
+    EXPECT_EQ(Stored(2), "1899-12-30 14:07:09.000");
+    EXPECT_EQ(Stored(3), "2024-12-31 23:59:59.000");
+
+    ui.Clear();
+    GetPackageDated({"2024-03-06 10:00:00", "31/12/2024"});
+    const auto boxes = Boxes();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(),
+                        " | The device package was not imported, these values cannot be stored:\nOrders row 2, column "
+                        "ORDERDT: \"31/12/2024\" is not a date (slash dates are read in the order MDY, Setting.ini "
+                        "[Drovetta] DeviceDateOrder)"),
+              boxes.end())
+        << ::testing::PrintToString(boxes);
+    EXPECT_EQ(Stored(0), "2024-03-05 14:07:09.123") << "the earlier get's rows stay";
 }
 
 } // namespace
