@@ -2,7 +2,8 @@
 // to the web-service simulator, which runs as a program of its own so that only the upload
 // is measured. Prints, for each run and as medians over the runs, the table's JSON text, the
 // upload's peak memory above what the process held before, their ratio (goal: at most 4)
-// and the time. Rows: DROVETTA_BENCH_ROWS (500000); runs: DROVETTA_BENCH_RUNS (3, never fewer).
+// and the time. Rows: DROVETTA_BENCH_ROWS (500000); runs: DROVETTA_BENCH_RUNS (3, never fewer);
+// bytes of each row's signature: DROVETTA_BENCH_SIGNATURE_BYTES (32, in blocks of 16).
 #include "foundation/net/RestClient.h"
 #include "odbc/OdbcConnection.h"
 #include "odbc/OdbcStatement.h"
@@ -95,14 +96,17 @@ private:
     std::string m_url;
 };
 
-void FillOrders(test::TestDatabase& db, long rows)
+// Every row gets a signature of `signatureBlocks` blocks of 16 bytes that do not compress.
+void FillOrders(test::TestDatabase& db, long rows, long signatureBlocks)
 {
     db.Exec("insert into Orders select 'C1', 'P1', 'B1', 'S1', 'ORD-' || i, "
             "timestamp '2026-03-01' + (i % 28) * interval '1 day', "
             "timestamp '2026-03-01 08:00' + (i % 600) * interval '1 minute', 'SLS01', 'CUST' || (i % 5000), "
             "'T30', timestamp '2026-04-01' + (i % 28) * interval '1 day', (i % 100000) * 1.25, (i % 100) * 0.5, "
             "(i % 1000) * 0.11, (i % 100000) * 1.1, 'Order note ' || i || ' caf\xC3\xA9', "
-            "decode(md5(i::text) || md5((i * 7)::text), 'hex'), timestamp '2026-03-05 10:00', null "
+            "(select decode(string_agg(md5(i || '-' || j), ''), 'hex') from generate_series(1, " +
+            std::to_string(signatureBlocks) +
+            ") as j), timestamp '2026-03-05 10:00', null "
             "from generate_series(1, " +
             std::to_string(rows) + ") as i");
 }
@@ -131,7 +135,8 @@ int Run()
     site.Db().Exec("insert into usersDevice (DevID, SLSCD, Devices, Companycd, Plantcd, BACD, Salespointcd, "
                    "USERID, PASSWORD, STYPE) values ('D-SLS01', 'SLS01', 'ANDROID', 'C1', 'P1', 'B1', 'S1', '" +
                    std::string(kDeviceUser) + "', '" + kDevicePassword + "', '3')");
-    FillOrders(site.Db(), rows);
+    const long signatureBytes = std::max(16L, EnvNumber("DROVETTA_BENCH_SIGNATURE_BYTES", 32));
+    FillOrders(site.Db(), rows, signatureBytes / 16);
 
     EngineState state;
     test::RecordingUi ui;
@@ -152,8 +157,9 @@ int Run()
 
     const TableText table = MeasureTable(backEnd, site.Tables());
     const double jsonMiB = table.jsonMiB;
-    std::printf("Orders: %ld rows, JSON text %.1f MiB (%.0f bytes a row), payload %.1f MiB\n", rows, jsonMiB,
-                jsonMiB * 1024 * 1024 / static_cast<double>(rows), table.payloadMiB);
+    std::printf("Orders: %ld rows with %ld-byte signatures, JSON text %.1f MiB (%.0f bytes a row), payload %.1f MiB\n",
+                rows, signatureBytes / 16 * 16, jsonMiB, jsonMiB * 1024 * 1024 / static_cast<double>(rows),
+                table.payloadMiB);
 
     std::vector<double> peaks, ratios, seconds;
     for (long run = 1; run <= runs; ++run) {
