@@ -49,10 +49,7 @@ void Check(const DeviceDbStatus& status)
 // Rolls the table's transaction back unless it was committed.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(OdbcConnection& connection) : m_connection(connection)
-    {
-        m_connection.BeginTransaction();
-    }
+    explicit TransactionGuard(OdbcConnection& connection) : m_connection(connection) { m_connection.BeginTransaction(); }
     ~TransactionGuard()
     {
         if (m_connection.InTransaction()) {
@@ -227,8 +224,8 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     return true;
 }
 
-bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std::string& table, const std::string& kind,
-                                              const std::string& salesCode)
+bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std::string& table,
+                                              const std::string& kind, const std::string& salesCode)
 {
     const SqlDialect& dialect = m_backEnd.Dialect();
     const std::string targetName = dialect.Name(table);
@@ -274,10 +271,10 @@ std::string DeviceTableImporter::SalesmanType(const std::string& salesCode)
     return type ? type->ToText() : std::string();
 }
 
-void DeviceTableImporter::CheckSalesman(const std::string& deviceCode, const std::string& salesCode, bool alwaysCompare)
+void DeviceTableImporter::CheckSalesman(const std::string& deviceCode, const std::string& salesCode,
+                                        bool alwaysCompare)
 {
-    const bool passes =
-        (!alwaysCompare && SalesmanType(salesCode) != "3") || TrimUpper(deviceCode) == TrimUpper(salesCode);
+    const bool passes = (!alwaysCompare && SalesmanType(salesCode) != "3") || TrimUpper(deviceCode) == TrimUpper(salesCode);
     if (!passes) {
         m_ui.MessageBox("Salesman doesn't match...", MsgExclamation, "Validation");
     }

@@ -11,8 +11,8 @@ namespace drovetta {
 namespace {
 
 constexpr std::array<std::string_view, 15> kDateColumns = {
-    "ORDERDT", "ORDERTM", "DUEDT",     "SendDateTime", "GetDateTime", "INVDT",   "INVDUEDT", "CREATEDT",
-    "PAYDT",   "PAYTM",   "BANKTRFDT", "RETURNDT",     "RETURNTM",    "EXPDATE", "TGL"};
+    "ORDERDT", "ORDERTM",  "DUEDT",    "SendDateTime", "GetDateTime", "INVDT",   "INVDUEDT", "CREATEDT",
+    "PAYDT",   "PAYTM",    "BANKTRFDT", "RETURNDT",    "RETURNTM",    "EXPDATE", "TGL"};
 
 bool IsNullText(const std::string& value)
 {

@@ -1,5 +1,4 @@
 #include "devicedb/DeviceDatabase.h"
-#include "foundation/text/AsciiCase.h"
 #include "schema/DemoData.h"
 #include "schema/DemoOutput.h"
 #include "schema/DeviceTemplates.h"
@@ -160,7 +159,7 @@ TEST_F(DemoRoundTripTest, EveryCoordinateOfTheDemoComesBackUnchanged)
             ASSERT_FALSE(demo.empty());
             EXPECT_EQ(Reals(Device(handheld, table, column)), Reals(demo));
             EXPECT_EQ(Decimals(BackEnd(table, column)), Decimals(demo));
-            EXPECT_EQ(Decimals(Upload(table, AsciiLower(column))), Decimals(demo));
+            EXPECT_EQ(Decimals(Upload(table, column)), Decimals(demo));
             fields += static_cast<int>(demo.size());
         }
     }

@@ -190,19 +190,19 @@ TEST_F(RoundTripTest, ServiceValuesReachTheHandheldAndComeBackUnchanged)
         EXPECT_EQ(Db("select to_char(ordertm, 'YYYY-MM-DD HH24:MI:SS')" + order), "1899-12-30 14:07:09");
 
         // And in what the service received.
-        const auto v =
-            std::find_if(visits.begin(), visits.end(), [&](const auto& r) { return r.at("custcd") == code; });
-        const auto o =
-            std::find_if(orders.begin(), orders.end(), [&](const auto& r) { return r.at("custcd") == code; });
+        const auto v = std::find_if(visits.begin(), visits.end(),
+                                    [&](const auto& r) { return r.count("CUSTCD") && r.at("CUSTCD") == code; });
+        const auto o = std::find_if(orders.begin(), orders.end(),
+                                    [&](const auto& r) { return r.count("CUSTCD") && r.at("CUSTCD") == code; });
         ASSERT_NE(v, visits.end());
         ASSERT_NE(o, orders.end());
-        EXPECT_EQ(Value(v->at("latitude")), Value(c.latitude));
-        EXPECT_EQ(Value(v->at("longitude")), Value(c.longitude));
-        EXPECT_EQ(v->at("checkoutdt"), "1899-12-30 14:07:09");
-        EXPECT_EQ(Value(o->at("totalamount")), Value(c.creditLimit));
-        EXPECT_EQ(Value(o->at("netamount")), Value(c.creditLimit));
-        EXPECT_EQ(o->at("note"), note);
-        EXPECT_EQ(o->at("orderdt"), "2026-03-05 00:00:00");
+        EXPECT_EQ(Value(v->at("LATITUDE")), Value(c.latitude));
+        EXPECT_EQ(Value(v->at("LONGITUDE")), Value(c.longitude));
+        EXPECT_EQ(v->at("CHECKOUTDT"), "1899-12-30 14:07:09");
+        EXPECT_EQ(Value(o->at("TOTALAMOUNT")), Value(c.creditLimit));
+        EXPECT_EQ(Value(o->at("NETAMOUNT")), Value(c.creditLimit));
+        EXPECT_EQ(o->at("NOTE"), note);
+        EXPECT_EQ(o->at("ORDERDT"), "2026-03-05 00:00:00");
     }
 }
 
