@@ -76,12 +76,79 @@ begin
         'oe002045', 'mlastcallcustomer', 'stkopname']);
 end $$;
 
+-- Writes, for every table that takes downloaded records, a function
+-- dbo.pel_store_<table>(member jsonb) that stores one record whose member names are already
+-- lower case, and the dispatcher dbo.pel_store_record(table, member) that picks it. The
+-- statements in them are written for their table, so the server plans them once per
+-- session instead of once per record, and the delete of the earlier copy compares the key
+-- with "=" so that the key index serves it (a key with a NULL part falls back to a
+-- comparison that treats NULLs as equal). An empty text is NULL in a column that is not
+-- text; a blob column takes Base64. Run it again after the tables change.
+create or replace function dbo.pel_make_record_stores() returns void
+language plpgsql as $$
+declare
+    t record;
+    target record;
+    c record;
+    assigns text;
+    keyed text;
+    exact text;
+    lenient text;
+    k text;
+    cases text := '';
+begin
+    for t in select b.relname from pg_class b join pg_namespace s on s.oid = b.relnamespace
+              where s.nspname = 'dbo' and b.relkind = 'r' order by b.relname loop
+        select * into target from dbo.pel_record_target(t.relname);
+        if target.tablenm is null or target.tablenm <> t.relname then
+            continue;
+        end if;
+        assigns := '';
+        for c in select a.attname, y.typname, y.typcategory
+                   from pg_attribute a join pg_type y on y.oid = a.atttypid
+                  where a.attrelid = format('dbo.%I', t.relname)::regclass and a.attnum > 0 and not a.attisdropped
+                  order by a.attnum loop
+            assigns := assigns || format(E'    r.%I := %s;\n', c.attname,
+                case when c.typcategory = 'S' then format('member->>%L', c.attname)
+                     when c.typname = 'bytea'
+                          then format('case when jsonb_typeof(member->%1$L) = ''string'' '
+                                      'then decode(nullif(member->>%1$L, ''''), ''base64'') '
+                                      'else (member->>%1$L)::bytea end', c.attname)
+                     else format('nullif(member->>%L, '''')', c.attname) end);
+        end loop;
+        keyed := '';
+        exact := '';
+        lenient := '';
+        foreach k in array coalesce(target.keycols, '{}') loop
+            keyed := keyed || case when keyed = '' then '' else ' and ' end || format('r.%I is not null', k);
+            exact := exact || case when exact = '' then '' else ' and ' end || format('t.%1$I = r.%1$I', k);
+            lenient := lenient || case when lenient = '' then '' else ' and ' end ||
+                       format('t.%1$I is not distinct from r.%1$I', k);
+        end loop;
+        execute format(E'create or replace function dbo.%1$I(member jsonb) returns void\n' ||
+                       E'language plpgsql as $f$\ndeclare\n    r dbo.%2$I;\nbegin\n%3$s%4$s' ||
+                       E'    insert into dbo.%2$I select r.*;\nend $f$',
+                       'pel_store_' || t.relname, t.relname, assigns,
+                       case when keyed = '' then ''
+                            else format(E'    if %s then\n        delete from dbo.%I t where %s;\n    else\n' ||
+                                        E'        delete from dbo.%I t where %s;\n    end if;\n',
+                                        keyed, t.relname, exact, t.relname, lenient) end);
+        cases := cases || format(E'    when %L then perform dbo.%I(member);\n', t.relname, 'pel_store_' || t.relname);
+    end loop;
+    execute format(E'create or replace function dbo.pel_store_record(tablenm text, member jsonb) returns void\n' ||
+                   E'language plpgsql as $f$\nbegin\n    case tablenm\n%s    else\n' ||
+                   E'        raise exception ''PELLORAN_INSERTRESTDATA: unknown table %%'', tablenm;\n' ||
+                   E'    end case;\nend $f$', cases);
+end $$;
+
+select dbo.pel_make_record_stores();
+
 -- Stores one downloaded record. tablenm is the web-service table name (SALES2 is stored in
 -- Sales, see dbo.pel_record_target); record is a JSON array holding one flat object, as
 -- '[{"CUSTCD":"C01","CUSTNM":"A"}]'. Member names match columns without regard to case;
 -- members without a column are ignored, missing columns stay NULL, and an empty text
 -- counts as NULL in a column that is not text; a blob column takes Base64 text. The row
--- with the same key is replaced.
+-- with the same key is replaced (see dbo.pel_make_record_stores).
 -- An empty record ('[}]', '[]', '[{}]', empty text) stores nothing. A text that is not
 -- JSON, or a table name that the back end does not know, is an error.
 create or replace function dbo.pelloran_insertrestdata(tablenm text, recordtext text) returns void
@@ -90,9 +157,7 @@ declare
     target record;
     doc jsonb;
     element jsonb;
-    normalized jsonb;
-    condition text;
-    k text;
+    member jsonb;
 begin
     if recordtext is null or btrim(recordtext) in ('', '[}]', '[]', '[{}]', '{}') then
         return;
@@ -116,27 +181,8 @@ begin
         if jsonb_typeof(element) <> 'object' or element = '{}'::jsonb then
             continue;
         end if;
-        select coalesce(jsonb_object_agg(lower(e.key),
-                   case when e.value = '""'::jsonb and c.data_type not in ('character varying', 'text', 'character')
-                             then 'null'::jsonb
-                        when c.data_type = 'bytea' and jsonb_typeof(e.value) = 'string'
-                             then to_jsonb('\x' || encode(decode(e.value #>> '{}', 'base64'), 'hex'))
-                        else e.value end), '{}'::jsonb)
-          into normalized
-          from jsonb_each(element) e
-          join information_schema.columns c
-            on c.table_schema = 'dbo' and c.table_name = target.tablenm and c.column_name = lower(e.key);
-        if target.keycols is not null and cardinality(target.keycols) > 0 then
-            condition := '';
-            foreach k in array target.keycols loop
-                condition := condition || case when condition = '' then '' else ' and ' end ||
-                             format('t.%1$I is not distinct from r.%1$I', k);
-            end loop;
-            execute format('delete from dbo.%1$I t using jsonb_populate_record(null::dbo.%1$I, $1) r where %2$s',
-                           target.tablenm, condition) using normalized;
-        end if;
-        execute format('insert into dbo.%1$I select * from jsonb_populate_record(null::dbo.%1$I, $1)',
-                       target.tablenm) using normalized;
+        select jsonb_object_agg(lower(e.key), e.value) into member from jsonb_each(element) e;
+        perform dbo.pel_store_record(target.tablenm, member);
     end loop;
 end $$;
 
