@@ -77,25 +77,30 @@ begin
 end $$;
 
 -- Writes, for every table that takes downloaded records, a function
--- dbo.pel_store_<table>(member jsonb) that stores one record whose member names are already
--- lower case, and the dispatcher dbo.pel_store_record(table, member) that picks it. The
--- statements in them are written for their table, so the server plans them once per
--- session instead of once per record, and the delete of the earlier copy compares the key
--- with "=" so that the key index serves it (a key with a NULL part falls back to a
--- comparison that treats NULLs as equal). An empty text is NULL in a column that is not
--- text; a blob column takes Base64. Run it again after the tables change.
+-- dbo.pel_store_<table>(element jsonb) that stores one record object, the dispatcher
+-- dbo.pel_store_record(table, element) that picks it, and dbo.pel_store_table(name), the
+-- table whose own name `name` is (NULL for any other name). The statements in them are
+-- written for their table, so the server plans them once per session instead of once per
+-- record, no record looks up the catalogue, and the delete of the earlier copy compares the
+-- key with "=" so that the key index serves it (a key with a NULL part falls back to a
+-- comparison that treats NULLs as equal). Member names match columns in any case; an empty
+-- text is NULL in a column that is not text; a blob column takes Base64. Run it again after
+-- the tables change.
 create or replace function dbo.pel_make_record_stores() returns void
 language plpgsql as $$
 declare
     t record;
     target record;
     c record;
+    spellings text[];
     assigns text;
     keyed text;
     exact text;
     lenient text;
     k text;
+    member text;
     cases text := '';
+    names text := '';
 begin
     for t in select b.relname from pg_class b join pg_namespace s on s.oid = b.relnamespace
               where s.nspname = 'dbo' and b.relkind = 'r' order by b.relname loop
@@ -104,17 +109,21 @@ begin
             continue;
         end if;
         assigns := '';
+        spellings := '{}';
         for c in select a.attname, y.typname, y.typcategory
                    from pg_attribute a join pg_type y on y.oid = a.atttypid
                   where a.attrelid = format('dbo.%I', t.relname)::regclass and a.attnum > 0 and not a.attisdropped
                   order by a.attnum loop
+            spellings := spellings || array[c.attname::text, upper(c.attname)];
+            -- The member as written in lower case, else in upper case.
+            member := format('coalesce(m->%L, m->%L)', c.attname, upper(c.attname));
             assigns := assigns || format(E'    r.%I := %s;\n', c.attname,
-                case when c.typcategory = 'S' then format('member->>%L', c.attname)
+                case when c.typcategory = 'S' then format('%s #>> ''{}''', member)
                      when c.typname = 'bytea'
-                          then format('case when jsonb_typeof(member->%1$L) = ''string'' '
-                                      'then decode(nullif(member->>%1$L, ''''), ''base64'') '
-                                      'else (member->>%1$L)::bytea end', c.attname)
-                     else format('nullif(member->>%L, '''')', c.attname) end);
+                          then format('case when jsonb_typeof(%1$s) = ''string'' '
+                                      'then decode(nullif(%1$s #>> ''{}'', ''''), ''base64'') '
+                                      'else (%1$s #>> ''{}'')::bytea end', member)
+                     else format('nullif(%s #>> ''{}'', '''')', member) end);
         end loop;
         keyed := '';
         exact := '';
@@ -125,20 +134,28 @@ begin
             lenient := lenient || case when lenient = '' then '' else ' and ' end ||
                        format('t.%1$I is not distinct from r.%1$I', k);
         end loop;
-        execute format(E'create or replace function dbo.%1$I(member jsonb) returns void\n' ||
-                       E'language plpgsql as $f$\ndeclare\n    r dbo.%2$I;\nbegin\n%3$s%4$s' ||
+        -- Members in other spellings (rare) are renamed to lower case first.
+        execute format(E'create or replace function dbo.%1$I(element jsonb) returns void\n' ||
+                       E'language plpgsql as $f$\ndeclare\n    r dbo.%2$I;\n    m jsonb := element;\nbegin\n' ||
+                       E'    if m - %5$L::text[] <> ''{}''::jsonb then\n' ||
+                       E'        select jsonb_object_agg(lower(e.key), e.value) into m from jsonb_each(element) e;\n' ||
+                       E'    end if;\n%3$s%4$s' ||
                        E'    insert into dbo.%2$I select r.*;\nend $f$',
                        'pel_store_' || t.relname, t.relname, assigns,
                        case when keyed = '' then ''
                             else format(E'    if %s then\n        delete from dbo.%I t where %s;\n    else\n' ||
                                         E'        delete from dbo.%I t where %s;\n    end if;\n',
-                                        keyed, t.relname, exact, t.relname, lenient) end);
-        cases := cases || format(E'    when %L then perform dbo.%I(member);\n', t.relname, 'pel_store_' || t.relname);
+                                        keyed, t.relname, exact, t.relname, lenient) end,
+                       spellings);
+        cases := cases || format(E'    when %L then perform dbo.%I(element);\n', t.relname, 'pel_store_' || t.relname);
+        names := names || format(' when %L then %L', t.relname, t.relname);
     end loop;
-    execute format(E'create or replace function dbo.pel_store_record(tablenm text, member jsonb) returns void\n' ||
+    execute format(E'create or replace function dbo.pel_store_record(tablenm text, element jsonb) returns void\n' ||
                    E'language plpgsql as $f$\nbegin\n    case tablenm\n%s    else\n' ||
                    E'        raise exception ''PELLORAN_INSERTRESTDATA: unknown table %%'', tablenm;\n' ||
                    E'    end case;\nend $f$', cases);
+    execute format(E'create or replace function dbo.pel_store_table(name text) returns text\n' ||
+                   E'language sql immutable as $f$\n    select case lower(btrim(name, ''[] ''))%s end\n$f$', names);
 end $$;
 
 select dbo.pel_make_record_stores();
@@ -154,17 +171,21 @@ select dbo.pel_make_record_stores();
 create or replace function dbo.pelloran_insertrestdata(tablenm text, recordtext text) returns void
 language plpgsql as $$
 declare
-    target record;
+    target text;
     doc jsonb;
     element jsonb;
-    member jsonb;
+    i int;
 begin
     if recordtext is null or btrim(recordtext) in ('', '[}]', '[]', '[{}]', '{}') then
         return;
     end if;
-    select * into target from dbo.pel_record_target(tablenm);
-    if target.tablenm is null then
-        raise exception 'PELLORAN_INSERTRESTDATA: unknown table %', tablenm;
+    -- A table's own name is found without a query; service names through the mapping.
+    target := dbo.pel_store_table(tablenm);
+    if target is null then
+        select t.tablenm into target from dbo.pel_record_target(tablenm) t;
+        if target is null then
+            raise exception 'PELLORAN_INSERTRESTDATA: unknown table %', tablenm;
+        end if;
     end if;
     begin
         doc := recordtext::jsonb;
@@ -177,12 +198,11 @@ begin
     if jsonb_typeof(doc) <> 'array' then
         raise exception 'PELLORAN_INSERTRESTDATA: the record for % is not an array of objects', tablenm;
     end if;
-    for element in select value from jsonb_array_elements(doc) loop
-        if jsonb_typeof(element) <> 'object' or element = '{}'::jsonb then
-            continue;
+    for i in 0 .. jsonb_array_length(doc) - 1 loop
+        element := doc -> i;
+        if jsonb_typeof(element) = 'object' and element <> '{}'::jsonb then
+            perform dbo.pel_store_record(target, element);
         end if;
-        select jsonb_object_agg(lower(e.key), e.value) into member from jsonb_each(element) e;
-        perform dbo.pel_store_record(target.tablenm, member);
     end loop;
 end $$;
 

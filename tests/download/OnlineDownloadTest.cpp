@@ -401,6 +401,30 @@ TEST_F(OnlineDownloadTest, FailedTableStaysAsItWas)
     }
 }
 
+// A large answer is stored in the order of its records: when a key comes again, the later
+// record wins, across however many records the back end is handed at once. Quotes,
+// backslashes and braces in values arrive as sent.
+TEST_F(OnlineDownloadTest, LargeTableKeepsTheLastRecordOfEachKey)
+{
+    const long records = 4500;
+    const long keys = 1000;
+    std::string json = "[";
+    for (long i = 0; i < records; ++i) {
+        json += std::string(i ? "," : "") +
+                R"({"COMPANYCD":"C1","PLANTCD":"P1","BACD":"B1","SALESPOINTCD":"S1","BANKCD":"K)" +
+                std::to_string(i % keys) + R"(","BANKNM":"n)" + std::to_string(i) +
+                R"( \"q\" \\ {x}","ACTIVE":"Y"})";
+    }
+    sim.SetTable("BANK", json + "]");
+    ASSERT_TRUE(Download()) << Shown();
+    EXPECT_EQ(Count("BANK"), keys);
+    EXPECT_EQ(Scalar("select BANKNM from BANK where BANKCD = 'K7'"), "n4007 \"q\" \\ {x}");
+    EXPECT_EQ(Scalar("select count(*) from BANK where split_part(BANKNM, ' ', 1) = "
+                     "'n' || (substr(BANKCD, 2)::int + 3000 + case when substr(BANKCD, 2)::int < 500 then 1000 "
+                     "else 0 end)"),
+              std::to_string(keys));
+}
+
 // Query values reach the service as typed, whatever characters they hold.
 TEST_F(OnlineDownloadTest, QueryValuesReachTheServiceIntact)
 {

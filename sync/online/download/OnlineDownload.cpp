@@ -15,6 +15,7 @@
 #include "odbc/StoredProcedure.h"
 #include "sync/online/download/DownloadTableList.h"
 #include "sync/online/download/LastSyncText.h"
+#include "sync/online/download/RecordStoreCalls.h"
 #include "sync/online/download/TableRecords.h"
 #include "sync/validation/GetDeviceUserCredentials.h"
 
@@ -461,19 +462,14 @@ void OnlineDownload::StoreTable(const std::string& table, std::string& text)
     // The table's records are committed together: a refused record or a damaged answer
     // leaves the table as it was before the download.
     std::unique_ptr<OdbcConnection> connection;
-    std::optional<OdbcStatement> insert;
+    std::optional<RecordStoreCalls> calls;
     const TableCut cut = CutTableText(text, [&](std::string_view record) {
         if (!connection) {
             connection = m_backEnd.OpenBackEnd();
-            insert.emplace(connection->Prepare(
-                StoredProcedureCall(*connection, m_backEnd.Dialect(), "PELLORAN_INSERTRESTDATA", 2)));
+            calls.emplace(*connection, m_backEnd.Dialect(), table);
             connection->BeginTransaction();
         }
-        std::string call;
-        call.reserve(record.size() + 3);
-        call.append("[").append(record).append("}]");
-        insert->Execute({table, std::move(call)});
-        insert->Drain();
+        calls->Add(record);
     });
     if (cut.empty) {
         throw DownloadFailure("The answer for table " + table + " holds no table data");
@@ -482,7 +478,8 @@ void OnlineDownload::StoreTable(const std::string& table, std::string& text)
         throw DownloadFailure("The answer for table " + table + " is cut off: its data does not end");
     }
     if (connection) {
-        insert.reset();
+        calls->Flush();
+        calls.reset();
         connection->Commit();
     }
 }
