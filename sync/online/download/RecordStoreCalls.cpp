@@ -9,8 +9,8 @@ namespace {
 
 constexpr const char* kProcedure = "PELLORAN_INSERTRESTDATA";
 // A batch is sent at this many records or this much text, whichever comes first.
-constexpr long long kBatchRecords = 2000;
-constexpr size_t kBatchBytes = 4u << 20;
+constexpr long long kBatchRecords = 1000;
+constexpr size_t kBatchBytes = 1u << 20;
 
 } // namespace
 
