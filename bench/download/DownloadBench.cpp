@@ -1,10 +1,12 @@
 // The online download of one CUSTOMERS table from the web-service simulator into PostgreSQL,
 // end to end (requests, decode, inflate, cut, store), against a plain baseline: the same
 // answer fetched over HTTP, decoded, parsed with nlohmann-json, written as CSV and loaded
-// with psql \copy. Every size runs three times, each download beside its own baseline; the
-// medians give the ratio (goal >= 0.25), and the two sizes the linearity (goal: records/s at
-// 200,000 within 25% of 20,000). Peak memory of the download is measured against the table's
-// JSON text (goal < 3x); the simulator runs as a program of its own.
+// with psql \copy. Every size runs three times, each download beside its own baseline (so a
+// busy machine slows both alike); the median of the runs' ratios is the ratio (goal >= 0.25),
+// and the two sizes give the linearity (goal: records/s at 200,000 within 25% of 20,000).
+// Peak memory of the download is measured against the table's JSON text (goal < 3x); the
+// simulator runs as a program of its own. Run: eval "$(bash scripts/pg-test-env)"; then
+// build/bench/download/bench_download
 #include "foundation/codec/CompressArray.h"
 #include "foundation/text/Base64Core.h"
 #include "sync/EngineState.h"
@@ -147,6 +149,7 @@ double Median(std::vector<double> values)
 struct SizeResult {
     double downloadRate = 0;
     double baselineRate = 0;
+    double ratio = 0; // median of the runs' own ratios: each download beside its baseline
     double peakRatio = 0;
 };
 std::map<long, SizeResult> g_results;
@@ -193,7 +196,7 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
     const fs::path csv = folder / "customers.csv";
 
     for (auto _ : benchState) {
-        std::vector<double> downloads, baselines, peaks;
+        std::vector<double> downloads, baselines, ratios, peaks;
         for (int run = 1; run <= kRuns; ++run) {
             site.Db().Exec("truncate customers; truncate customers_copy");
             ui.Clear();
@@ -242,6 +245,7 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
             }
             downloads.push_back(rows / downloadSeconds);
             baselines.push_back(rows / baselineSeconds);
+            ratios.push_back(baselineSeconds / downloadSeconds);
             peaks.push_back(peak);
             std::printf("%7ld records, run %d: download %8.0f records/s (%6.2f s, peak +%.2fx the JSON text)"
                         " | baseline %8.0f records/s (%6.2f s) | ratio %.3f\n",
@@ -251,15 +255,16 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
         SizeResult& result = g_results[rows];
         result.downloadRate = Median(downloads);
         result.baselineRate = Median(baselines);
+        result.ratio = Median(ratios);
         result.peakRatio = Median(peaks);
         benchState.counters["download_records_per_s"] = result.downloadRate;
         benchState.counters["baseline_records_per_s"] = result.baselineRate;
-        benchState.counters["ratio"] = result.downloadRate / result.baselineRate;
+        benchState.counters["ratio"] = result.ratio;
         benchState.counters["peak_x_json"] = result.peakRatio;
-        std::printf("%7ld records, medians of %d: download %.0f records/s, baseline %.0f records/s, ratio %.3f "
-                    "(goal >= 0.25), peak %.2fx the %.1f MiB JSON text (goal < 3)\n",
-                    rows, kRuns, result.downloadRate, result.baselineRate, result.downloadRate / result.baselineRate,
-                    result.peakRatio, static_cast<double>(jsonBytes) / (1024.0 * 1024.0));
+        std::printf("%7ld records, medians of %d runs: download %.0f records/s, baseline %.0f records/s, ratio %.3f "
+                    "(median of the runs' own ratios; goal >= 0.25), peak %.2fx the %.1f MiB JSON text (goal < 3)\n",
+                    rows, kRuns, result.downloadRate, result.baselineRate, result.ratio, result.peakRatio,
+                    static_cast<double>(jsonBytes) / (1024.0 * 1024.0));
     }
 }
 // One iteration holds the three runs, so no command-line option turns them off.
