@@ -133,6 +133,11 @@ void AndroidPane::CloseDeviceSession()
     Run(&AndroidPaneOperations::CloseDeviceSession);
 }
 
+bool AndroidPane::Busy() const
+{
+    return m_operations->Busy();
+}
+
 void AndroidPane::Run(void (AndroidPaneOperations::*command)())
 {
     std::string error;

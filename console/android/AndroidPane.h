@@ -29,6 +29,8 @@ public:
     void cmdAndroid_Click();
     void Timer_Timer();
     void CloseDeviceSession();
+    // Whether one of the pane's operations runs; the window refuses its other commands then.
+    bool Busy() const;
 
     // What showing the pane sets: both date pickers to today, both last-sync boxes to
     // "01-Jan-1900 00:00:00". For the main window's ShowAndroidPane.

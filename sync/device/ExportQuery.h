@@ -12,8 +12,9 @@ struct BackEndQuery {
 };
 
 // The back-end query whose rows fill the device table `table` (upper case): per-table
-// filters for CUSTOMERS (by STYPE), PRICE, and the salesman's own rows of SPHI, CUSTCRLIMIT
-// and CUSTTARGET; every other table whole. The salesman code goes as a parameter.
+// filters for CUSTOMERS (by STYPE), PRICE, and the salesman's own rows of SPHI, CUSTCRLIMIT,
+// CUSTTARGET, SALES, CN, COLLECTIONS, STKOPNAME and TGTBANDED; every other table whole. The
+// salesman code goes as a parameter.
 BackEndQuery ExportQueryFor(const std::string& table, const std::string& stype, const std::string& salesCode);
 
 // The back end's name of a device table: the device's bracket quoting ("[TOP]") removed.

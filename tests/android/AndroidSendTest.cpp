@@ -1,5 +1,7 @@
 #include "tests/android/AndroidRunSite.h"
 
+#include "foundation/settings/IniFile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -209,7 +211,7 @@ TEST_F(AndroidSendTest, DeviceCheckTakesTheTrimmedUpperCaseCode)
 {
     form.txtSLSANDR(" sls01 ");
     Send();
-    EXPECT_EQ(state.SalesCode, " sls01 ");
+    EXPECT_EQ(state.SalesCode, "SLS01");
     EXPECT_TRUE(state.DeviceValid);
     const auto& s = ui.Statuses();
     EXPECT_NE(std::find(s.begin(), s.end(), "Device ID found in Device database.."), s.end());
@@ -226,7 +228,7 @@ TEST_F(AndroidSendTest, FailedDownloadSaysDataNotReadyAndPushesNothing)
     ExpectNoSecretShown();
 }
 
-TEST_F(AndroidSendTest, FailedPushShowsTheFailedBoxAndKeepsTheStamp)
+TEST_F(AndroidSendTest, FailedPushShowsTheFailedBoxAndRecordsNoSend)
 {
     fake.FailCommand("push");
     Send();
@@ -235,7 +237,241 @@ TEST_F(AndroidSendTest, FailedPushShowsTheFailedBoxAndKeepsTheStamp)
     EXPECT_EQ(ui.Messages()[1].title, "Failed");
     EXPECT_EQ(ui.Messages()[1].style, 16);
     EXPECT_NE(ui.LastStatus(), "Finished...");
-    EXPECT_NE(Stamp("LastSyncSendDT"), "");
+    EXPECT_EQ(Stamp("LastSyncSendDT"), "");
+    EXPECT_EQ(Stamp("LastOpenDT"), "");
+}
+
+TEST_F(AndroidSendTest, EveryOtherCommandIsRefusedWhileASendRuns)
+{
+    struct Click {
+        const char* name;
+        std::function<void()> click;
+    };
+    const std::vector<Click> clicks = {
+        {"GET", [this] { ops->btnGETANDR_Click(); }},
+        {"SEND", [this] { ops->btnSendANDR_Click(); }},
+        {"stock", [this] { ops->btnUpdateStockANDR_Click(); }},
+        {"file mode", [this] { ops->chkisFileAndr_Click(); }},
+        {"pick", [this] { ops->cmdSLSANDR_Click(); }},
+        {"SYNCHRONIZE", [this] { ops->cmdAndroid_Click(); }},
+        {"poll tick", [this] { ops->Timer_Timer(); }},
+        {"device session reset", [this] { ops->CloseDeviceSession(); }},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        site.Db().Exec("update usersDevice set LastSyncSendDT = null");
+        fs::remove(PushedDatabase());
+        fake.ClearLog();
+        ui.Clear();
+        form.PickNext("SLS02");
+        // The click arrives with the first window events of the run and again while the
+        // database goes to the handheld, each time answered Yes if it asks.
+        bool inClick = false;
+        bool clickedEarly = false;
+        bool clickedDuringPush = false;
+        ui.OnPump = [&] {
+            const bool pushing = ui.HasStatus("Data Ready For sending To Device..");
+            if (inClick || (clickedEarly && (!pushing || clickedDuringPush))) {
+                return;
+            }
+            (clickedEarly ? clickedDuringPush : clickedEarly) = true;
+            inClick = true;
+            ui.AnswerNext(MsgAnswer::Yes);
+            c.click();
+            inClick = false;
+        };
+        Send();
+        ui.OnPump = nullptr;
+
+        EXPECT_TRUE(clickedEarly);
+        EXPECT_TRUE(clickedDuringPush);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Confirmation | Do you want to send data to device?",
+                                                        std::string("Information | ") + kFinish}));
+        EXPECT_EQ(state.TransferDirection, "Download");
+        EXPECT_EQ(form.txtSLSANDR(), "SLS01");
+        EXPECT_EQ(form.fldDeviceName(), kSerial);
+        EXPECT_EQ(form.PickerShows(), 0);
+        EXPECT_EQ(ui.PollTimerChanges(), (std::vector<bool>{false, true}));
+        for (const auto& command : fake.Log()) {
+            EXPECT_TRUE(command[0] == "-s" && command[2] != "pull") << command[0] << " " << command.back();
+        }
+        EXPECT_NE(Stamp("LastSyncSendDT"), "");
+        EXPECT_EQ(
+            test::RunSqlShell("sqlcipher", PushedDatabase(), std::string(kDeviceKey) + "select BANKCD from BANK;\n"),
+            "ok\nB01\n");
+        EXPECT_FALSE(ops->Busy());
+    }
+}
+
+// A push that does not complete fails the send and records nothing; in the device section
+// it failed in, the handheld keeps its databases as they were.
+TEST_F(AndroidSendTest, APushThatDoesNotCompleteLeavesTheHandheldAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> failedSections;
+    };
+    const std::string pcOut = (site.Paths().WorkFolder() / "SendToDevice" / "LumoDROID.DB").string();
+    const std::vector<Case> cases = {
+        {"older section's push fails", [&] { fake.FailCommand("push " + pcOut + " " + kDeviceRoot); }, {kDeviceRoot}},
+        {"newer section's push fails",
+         [&] { fake.FailCommand("push " + pcOut + " " + kDeviceRoot11); },
+         {kDeviceRoot11}},
+        {"older section's push hangs", [&] { fake.HangCommand("push " + pcOut + " " + kDeviceRoot); }, {kDeviceRoot}},
+        {"moving the file into place fails", [&] { fake.FailCommand("shell mv"); }, {kDeviceRoot, kDeviceRoot11}},
+        {"add-on push fails",
+         [&] {
+             site.Db().Exec("update usersDevice set STYPE = '2' where SLSCD = 'SLS01'");
+             fake.FailCommand("push " + (site.Paths().WorkFolder() / "SendToDeviceAddOn").string());
+         },
+         {kDeviceRoot, kDeviceRoot11}},
+    };
+    IniFile::Write(site.Paths().SettingIni(), "Drovetta", "AdbTimeoutSeconds", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(fake.Folder() / "fail");
+        fs::remove(fake.Folder() / "hang");
+        site.Db().Exec("update usersDevice set STYPE = '3', LastSyncSendDT = null, LastOpenDT = null");
+        for (const std::string root : {kDeviceRoot, kDeviceRoot11}) {
+            fake.PutDeviceFile(kSerial, root + "databases/LumoDROID.db", "yesterday's database");
+            fake.PutDeviceFile(kSerial, root + "databases/LumoDROID.db-wal", "yesterday's journal");
+            fake.PutDeviceFile(kSerial, root + "addon/Lumodroidaddson.DB", "yesterday's add-on");
+        }
+        c.arrange();
+        ops = std::make_unique<AndroidPaneOperations>(state, ui, form, backEnd, site.Paths());
+        ops->SetTransferPause([](std::chrono::milliseconds) {});
+        ui.Clear();
+        Send();
+
+        ASSERT_EQ(ui.Messages().size(), 2u);
+        EXPECT_EQ(ui.Messages()[1].text, kSyncFailed);
+        EXPECT_EQ(Stamp("LastSyncSendDT"), "");
+        for (const std::string& root : c.failedSections) {
+            SCOPED_TRACE(root);
+            const fs::path folder = fake.DeviceFile(kSerial, root + "databases");
+            EXPECT_TRUE(test::ReadWholeFile(folder / "LumoDROID.db") == "yesterday's database");
+            EXPECT_TRUE(test::ReadWholeFile(folder / "LumoDROID.db-wal") == "yesterday's journal");
+            EXPECT_TRUE(test::ReadWholeFile(fake.DeviceFile(kSerial, root + "addon/Lumodroidaddson.DB")) ==
+                        "yesterday's add-on");
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(fake.DeviceFile(kSerial, "/sdcard"))) {
+            EXPECT_EQ(entry.path().string().find(".sending"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+// The new database takes the place of the old one with its journal; the handheld's other
+// files in the databases folder stay.
+TEST_F(AndroidSendTest, ThePushReplacesOnlyTheDatabaseAndItsJournal)
+{
+    for (const std::string root : {kDeviceRoot, kDeviceRoot11}) {
+        fake.PutDeviceFile(kSerial, root + "databases/LumoDROID.db", "yesterday's database");
+        fake.PutDeviceFile(kSerial, root + "databases/LumoDROID.db-wal", "yesterday's journal");
+        fake.PutDeviceFile(kSerial, root + "databases/Settings.db", "the handheld's own settings");
+    }
+    Send();
+    ASSERT_EQ(ui.LastStatus(), "Finished...");
+    for (const std::string root : {kDeviceRoot, kDeviceRoot11}) {
+        SCOPED_TRACE(root);
+        const fs::path folder = fake.DeviceFile(kSerial, root + "databases");
+        EXPECT_EQ(test::RunSqlShell("sqlcipher", folder / "LumoDROID.db",
+                                    std::string(kDeviceKey) + "select BANKCD from BANK;\n"),
+                  "ok\nB01\n");
+        EXPECT_FALSE(fs::exists(folder / "LumoDROID.db-wal"));
+        EXPECT_EQ(test::ReadWholeFile(folder / "Settings.db"), "the handheld's own settings");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    }
+}
+
+// However the operator typed the registered code, the run uses it as the back end stores
+// it: his customers reach the handheld and his row gets the stamps.
+TEST_F(AndroidSendTest, ARunUsesTheRegisteredSalesmanCodeThroughout)
+{
+    site.Db().Exec("insert into Customers (COMPANYCD, PLANTCD, BACD, SALESPOINTCD, CUSTCD, CUSTNM) values "
+                   "('C1','P1','B1','S1','CU1','First Customer')");
+    site.Db().Exec("insert into CUSTCRLIMIT (COMPANYCD, PLANTCD, BACD, SALESPOINTCD, SLSCD, CUSTCD) values "
+                   "('C1','P1','B1','S1','SLS01','CU1')");
+    for (const char* typed : {" sls01 ", "sls01", "SLS01  ", " Sls01"}) {
+        SCOPED_TRACE(std::string("[") + typed + "]");
+        site.Db().Exec("update usersDevice set LastSyncSendDT = null, LastOpenDT = null");
+        form.txtSLSANDR(typed);
+        ui.Clear();
+        Send();
+        ASSERT_EQ(ui.LastStatus(), "Finished...");
+        EXPECT_EQ(form.txtSLSANDR(), "SLS01");
+        EXPECT_EQ(state.SalesCode, "SLS01");
+        EXPECT_NE(Stamp("LastSyncSendDT"), "");
+        EXPECT_EQ(Stamp("LastOpenDT"), kOpenDate);
+        EXPECT_EQ(test::RunSqlShell("sqlcipher", PushedDatabase(),
+                                    std::string(kDeviceKey) + "select CUSTCD || '|' || CUSTNM from CUSTOMERS;\n"),
+                  "ok\nCU1|First Customer\n");
+    }
+}
+
+// A changed device key: the handheld receives a database its key opens, whatever the file
+// the send side had before.
+TEST_F(AndroidSendTest, TheSentDatabaseIsKeyedWithTheConfiguredKey)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"made with the built-in key", [](const fs::path&) {}},
+        {"missing", [](const fs::path& main) { fs::remove(main); }},
+        {"keyed with neither key", [](const fs::path& main) { test::WriteWholeFile(main, std::string(4096, 'x')); }},
+    };
+    IniFile::Write(site.Paths().SettingIni(), "Drovetta", "DeviceKey", "it's-the-new-key");
+    const fs::path main = DeviceTemplates::MainFile(site.Paths());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DeviceTemplates::CreateMain(site.Tables(), main, CipherSettings::Defaults()));
+        c.arrange(main);
+        fs::remove(PushedDatabase());
+        ui.Clear();
+        Send();
+        ASSERT_EQ(ui.LastStatus(), "Finished...") << (ui.Messages().empty() ? "" : ui.Messages().back().text);
+        EXPECT_EQ(test::RunSqlShell("sqlcipher", PushedDatabase(),
+                                    "PRAGMA key = 'it''s-the-new-key';\nselect BANKCD from BANK;\n"),
+                  "ok\nB01\n");
+        EXPECT_NE(
+            test::RunSqlShell("sqlcipher", PushedDatabase(), std::string(kDeviceKey) + "select count(*) from BANK;\n"),
+            "ok\n1\n");
+    }
+}
+
+// Without the device path settings a send cannot deliver: it stops before the download.
+TEST_F(AndroidSendTest, MissingDevicePathSettingsStopTheSendBeforeItStarts)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"no Android.cfg", [](const fs::path& cfg) { fs::remove(cfg); }},
+        {"no [PC] PathOut", [](const fs::path& cfg) { IniFile::Write(cfg, "PC", "PathOut", ""); }},
+        {"[PC] PathOut without a file name",
+         [](const fs::path& cfg) { IniFile::Write(cfg, "PC", "PathOut", "/tmp/"); }},
+        {"no device section",
+         [](const fs::path& cfg) {
+             IniFile::Write(cfg, "Device", "PathIn", "");
+             IniFile::Write(cfg, "Device11", "PathIn", "");
+         }},
+    };
+    const fs::path cfg = site.Paths().AndroidCfg();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAndroidCfg();
+        c.arrange(cfg);
+        ui.Clear();
+        Send();
+        EXPECT_EQ(ui.Statuses().size(), 1u);
+        EXPECT_EQ(ui.LastStatus().rfind("Device path settings ", 0), 0u) << ui.LastStatus();
+        EXPECT_NE(ui.LastStatus().find(cfg.string()), std::string::npos) << ui.LastStatus();
+        EXPECT_EQ(ui.Messages().size(), 1u);
+        ExpectNothingDone();
+    }
 }
 
 } // namespace

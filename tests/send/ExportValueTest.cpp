@@ -1,6 +1,6 @@
+#include "sync/device/ExportValue.h"
 #include "sync/device/DeviceTableWriter.h"
 #include "sync/device/ExportQuery.h"
-#include "sync/device/ExportValue.h"
 
 #include <gtest/gtest.h>
 
@@ -56,14 +56,17 @@ TEST(ExportValue, BackEndValuesByKind)
 
 TEST(ExportQuery, PerTableFilters)
 {
-    EXPECT_EQ(ExportQueryFor("CUSTOMERS", "2", "S01").sql.rfind("Select distinct A.* From CUSTOMERS A, MCUSTCRLIMIT B", 0),
-              0u);
+    EXPECT_EQ(
+        ExportQueryFor("CUSTOMERS", "2", "S01").sql.rfind("Select distinct A.* From CUSTOMERS A, MCUSTCRLIMIT B", 0),
+        0u);
     EXPECT_TRUE(ExportQueryFor("CUSTOMERS", "", "S01").parameters.empty());
     const BackEndQuery own = ExportQueryFor("CUSTOMERS", "3", "S'01");
     EXPECT_NE(own.sql.find("CUSTCRLIMIT B where A.CUSTCD=B.CUSTCD and B.SLSCD=? and"), std::string::npos);
     EXPECT_EQ(own.parameters, std::vector<std::string>{"S'01"});
-    EXPECT_EQ(ExportQueryFor("PRICE", "3", "S").sql, "Select A.* From PRICE A, PRICELEVEL B where A.PRLEVCD=B.PRLEVCD ");
-    for (const char* t : {"SPHI", "CUSTCRLIMIT", "CUSTTARGET"}) {
+    EXPECT_EQ(ExportQueryFor("PRICE", "3", "S").sql,
+              "Select A.* From PRICE A, PRICELEVEL B where A.PRLEVCD=B.PRLEVCD ");
+    for (const char* t :
+         {"SPHI", "CUSTCRLIMIT", "CUSTTARGET", "SALES", "CN", "COLLECTIONS", "STKOPNAME", "TGTBANDED"}) {
         const BackEndQuery q = ExportQueryFor(t, "1", "S9");
         EXPECT_EQ(q.sql, std::string("Select * From ") + t + " where SLSCD=?");
         EXPECT_EQ(q.parameters, std::vector<std::string>{"S9"});

@@ -31,9 +31,11 @@ void FillBackEnd(SendFixture& f)
     db.Exec("insert into promo (companycd,plantcd,bacd,salespointcd,promocd,imagepath) values (" + kLoc + ",'P1','" +
             (f.Folder() / "img" / "p1.jpg").string() + "'),(" + kLoc + ",'P2','" +
             (f.Folder() / "img" / "gone.jpg").string() + "')");
-    f.DeviceExec(f.MainFile(), true,
-                 "insert into SYNCSETTING (tbtype, NextStepID) values ('X', '9'); insert into BAYAR (rowid) values (1);");
-    f.DeviceExec(f.AddOnFile(), false, "insert into JCDATA (rowid) values (1); insert into JCMASTER (JCCD) values ('old');");
+    f.DeviceExec(
+        f.MainFile(), true,
+        "insert into SYNCSETTING (tbtype, NextStepID) values ('X', '9'); insert into BAYAR (rowid) values (1);");
+    f.DeviceExec(f.AddOnFile(), false,
+                 "insert into JCDATA (rowid) values (1); insert into JCMASTER (JCCD) values ('old');");
     f.State().DevicePaths.PC.PathPromoOut = (f.Folder() / "promo.zip").string();
     f.State().SendEndDate = DateTime{2024, 6, 30, 17, 45, 0};
 }
@@ -106,13 +108,14 @@ TEST(SendToDeviceChain, OtherSalesmenGetTheAddOnFileToo)
     const std::vector<std::string>& s = f.Recorder().Statuses();
     ASSERT_EQ(s.size(), 96u);
     const std::vector<std::string> tail(s.end() - 7, s.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Task 91: Processing CUSTDIVOTH...", "Task 01b: Cleansing data DADI...",
-                                              "Task 01b: Processing JCMASTER...", "Task 02b: Processing OE002043...",
-                                              "Task 03b: Processing OE002045...", "Task 04b: Processing MREASON...",
-                                              kDone}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"Task 91: Processing CUSTDIVOTH...", "Task 01b: Cleansing data DADI...",
+                                        "Task 01b: Processing JCMASTER...", "Task 02b: Processing OE002043...",
+                                        "Task 03b: Processing OE002045...", "Task 04b: Processing MREASON...", kDone}));
     EXPECT_EQ(f.State().DeviceDb, nullptr);
     // Plain SQLite reads the add-on file without a key: JCDATA emptied, JCMASTER refilled.
-    EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(), "select count(*) from JCDATA; select JCCD from JCMASTER order by 1;\n"),
+    EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(),
+                             "select count(*) from JCDATA; select JCCD from JCMASTER order by 1;\n"),
               "0\nJ1\nJ2\n");
     EXPECT_EQ(KeyedShell(f.MainFile(), "select count(*) from BANK;\n"), "ok\n2\n");
 }
@@ -161,7 +164,9 @@ TEST(SendToDeviceChain, FailedOpensStopTheChainAndSaySo)
 
     f.Recorder().Clear();
     f.State().DeviceDb.reset();
+    // A missing main file is made; one that cannot be replaced stops the chain.
     fs::remove(f.MainFile());
+    fs::create_directories(f.MainFile() / "in the way");
     result = RunChain(f, "3");
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.reported);
@@ -169,7 +174,7 @@ TEST(SendToDeviceChain, FailedOpensStopTheChainAndSaySo)
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].rfind("[Problem while Open DB]\r\n", 0), 0u);
     EXPECT_EQ(s[1], "SQLite problem");
-    EXPECT_FALSE(fs::exists(f.MainFile()));
+    EXPECT_TRUE(fs::is_directory(f.MainFile() / "in the way"));
 
     f.Recorder().Clear();
     result = RunChain(f, "3", "PPC");
