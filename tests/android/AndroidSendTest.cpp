@@ -1,6 +1,7 @@
 #include "tests/android/AndroidRunSite.h"
 
 #include "foundation/settings/IniFile.h"
+#include "foundation/text/AsciiCase.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,62 @@ TEST_F(AndroidSendTest, TheSentDatabaseIsKeyedWithTheConfiguredKey)
         EXPECT_NE(
             test::RunSqlShell("sqlcipher", PushedDatabase(), std::string(kDeviceKey) + "select count(*) from BANK;\n"),
             "ok\n1\n");
+    }
+}
+
+// A handheld carries its own salesman's Sales rows only: the get from it then finds its
+// salesman and uploads his rows alone; a handheld sent for someone else fails that check.
+TEST_F(AndroidSendTest, TheHandheldCarriesOnlyItsSalesmansRowsBackToTheService)
+{
+    struct Case {
+        const char* name;
+        const char* handheldSalesman; // "" when the handheld keeps what the send gave it
+        bool mismatchShown;
+    };
+    const Case cases[] = {
+        {"sent for this salesman", "", false},
+        {"sent for another salesman", "SLS02", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.Db().Exec("delete from Sales");
+        // Another salesman's row first, as on a site with several salesmen.
+        site.Db().Exec("insert into Sales (COMPANYCD, PLANTCD, BACD, SALESPOINTCD, SLSCD, SLSNM, STYPE) values "
+                       "('C1','P1','B1','S1','SLS02','Bob','3'), ('C1','P1','B1','S1','SLS01','Ann','3')");
+        ui.Clear();
+        Send();
+        ASSERT_EQ(ui.LastStatus(), "Finished...");
+        EXPECT_EQ(test::RunSqlShell("sqlcipher", PushedDatabase(),
+                                    std::string(kDeviceKey) + "select SLSCD || '|' || SLSNM from SALES;\n"),
+                  "ok\nSLS01|Ann\n");
+
+        // The handheld's database, where the get pulls it from.
+        const fs::path handheld = fake.DeviceFile(kSerial, std::string(kDeviceRoot11) + "databases/LumoDroid.db");
+        fs::copy_file(PushedDatabase(), handheld, fs::copy_options::overwrite_existing);
+        if (*c.handheldSalesman != '\0') {
+            ASSERT_EQ(
+                test::RunSqlShell("sqlcipher", handheld,
+                                  std::string(kDeviceKey) + "update SALES set SLSCD = '" + c.handheldSalesman + "';\n"),
+                "ok\n");
+        }
+        ui.Clear();
+        ui.AnswerNext(MsgAnswer::Yes);
+        ops->btnGETANDR_Click();
+
+        const std::vector<std::string> boxes = BoxTexts();
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Validation | Salesman doesn't match..."),
+                  c.mismatchShown ? 1 : 0);
+        if (!c.mismatchShown) {
+            bool salesUploaded = false;
+            for (const auto& upload : sim.Uploads()) {
+                if (AsciiUpper(upload.table) == "SALES") {
+                    salesUploaded = true;
+                    EXPECT_NE(upload.json.find("SLS01"), std::string::npos) << upload.json;
+                    EXPECT_EQ(upload.json.find("SLS02"), std::string::npos) << upload.json;
+                }
+            }
+            EXPECT_TRUE(salesUploaded);
+        }
     }
 }
 
