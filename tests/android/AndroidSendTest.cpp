@@ -498,6 +498,30 @@ TEST_F(AndroidSendTest, TheHandheldCarriesOnlyItsSalesmansRowsBackToTheService)
     }
 }
 
+// A get whose deciding (newer) device section gives no database fails as a failed pull
+// does, even when the older section still holds one: that one is stale.
+TEST_F(AndroidSendTest, AGetTakesNoStaleDatabaseOfTheOlderSection)
+{
+    Send();
+    ASSERT_EQ(ui.LastStatus(), "Finished...");
+    const fs::path older = fake.DeviceFile(kSerial, std::string(kDeviceRoot) + "databases/LumoDroid.db");
+    fs::copy_file(PushedDatabase(), older, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(
+        test::RunSqlShell("sqlcipher", older,
+                          std::string(kDeviceKey) + "insert into Orders (ORDERNO, SLSCD) values ('OLD-1', 'SLS01');\n"),
+        "ok\n");
+    const size_t requestsBefore = sim.Requests().size();
+    ui.Clear();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ops->btnGETANDR_Click();
+
+    EXPECT_EQ(BoxTexts().back(), std::string("Failed | ") + kSyncFailed);
+    EXPECT_EQ(site.Db().Scalar("select count(*) from Orders"), "0");
+    EXPECT_EQ(sim.Requests().size(), requestsBefore);
+    EXPECT_EQ(Stamp("LastSyncGetDT"), "");
+    EXPECT_FALSE(fs::exists(site.Paths().WorkFolder() / "GetFromDevice" / "LumoDroid.db"));
+}
+
 // Without the device path settings a send cannot deliver: it stops before the download.
 TEST_F(AndroidSendTest, MissingDevicePathSettingsStopTheSendBeforeItStarts)
 {
