@@ -44,6 +44,10 @@ private:
     // Runs one engine command for a control event. The commands report their own failures;
     // anything that still escapes is shown in a box rather than thrown into the event loop.
     void Run(void (AndroidPaneOperations::*command)());
+    // Runs a GET, SEND or stock run with the pane's controls locked: the engine reads the
+    // salesman code and the dates from them while the window's events run, so they must
+    // stay as they were when the run began.
+    void RunLocked(void (AndroidPaneOperations::*command)());
 
     ConsoleServices& m_services;
     std::unique_ptr<AndroidPaneOperations> m_operations;

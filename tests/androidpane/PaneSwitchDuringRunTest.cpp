@@ -7,6 +7,9 @@
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
 #include "tests/fixtures/qt/QtTestApp.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +19,19 @@
 
 namespace drovetta {
 namespace {
+
+// A PumpingUi that also runs a hook when a message box is asked.
+class BoxWatchingUi : public test::PumpingUi {
+public:
+    MsgAnswer MessageBox(const std::string& text, int style, const std::string& title) override
+    {
+        if (OnBox) {
+            OnBox();
+        }
+        return PumpingUi::MessageBox(text, style, title);
+    }
+    std::function<void()> OnBox;
+};
 
 const char* const kFrames[] = {"frameOnLine", "frameANDR", "frameSettings", "frameUser", "FrameUserLev", "frameTOOL"};
 
@@ -50,7 +66,7 @@ protected:
     test::BackEndSite site;
     test::FakeAdbHome fake;
     EngineState state;
-    test::PumpingUi ui;
+    BoxWatchingUi ui;
     BackEnd backEnd;
     std::unique_ptr<frmMain> window;
 };
@@ -93,6 +109,19 @@ TEST_F(PaneSwitchDuringRunTest, PaneButtonsAreRefusedWhileAnAndroidOperationRuns
     // Once the operation is over the buttons work again.
     window->cmdTool_Click();
     EXPECT_EQ(VisibleFrames(), std::vector<std::string>{"frameTOOL"});
+}
+
+TEST_F(PaneSwitchDuringRunTest, ThePaneIsLockedWhileItsRunsAskAndWork)
+{
+    for (const char* button : {"btnSendANDR", "btnGETANDR", "btnUpdateStockANDR"}) {
+        SCOPED_TRACE(button);
+        std::vector<bool> enabledWhileAsked;
+        ui.OnBox = [&] { enabledWhileAsked.push_back(window->Android().isEnabled()); };
+        window->Android().findChild<QPushButton*>(button)->click();
+        ui.OnBox = nullptr;
+        EXPECT_EQ(enabledWhileAsked, std::vector<bool>{false});
+        EXPECT_TRUE(window->Android().isEnabled());
+    }
 }
 
 } // namespace
