@@ -288,7 +288,7 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section)
         if (folder.back() != '/') {
             folder += '/';
         }
-        const std::string addOn = folder + fs::path(pc.PathAddonOut).filename().string();
+        const std::string addOn = folder + GetFileName(pc.PathAddonOut);
         sent = PushAside(pc.PathAddonOut, addOn);
         if (sent) {
             arrived.push_back(addOn);
