@@ -5,6 +5,7 @@
 #include "sync/android/RegisteredSalesCode.h"
 #include "sync/backendsync/BackEndSync.h"
 #include "sync/device/DeviceFiles.h"
+#include "sync/get/PendingGetUpload.h"
 #include "sync/validation/ValidateSalesDevice.h"
 
 namespace drovetta {
@@ -17,6 +18,9 @@ void AndroidPaneOperations::btnSendANDR_Click()
         p.state.SalesCode = typedCode;
         if (p.ui.MessageBox("Do you want to send data to device?", MsgYesNo + MsgQuestion + MsgDefaultButton2,
                             "Confirmation") != MsgAnswer::Yes) {
+            return;
+        }
+        if (!PendingGetUpload::AskBeforeSend(p.backEnd, p.ui, typedCode)) {
             return;
         }
         p.state.TransferDirection = "Download";
