@@ -20,9 +20,6 @@ void AndroidPaneOperations::btnSendANDR_Click()
                             "Confirmation") != MsgAnswer::Yes) {
             return;
         }
-        if (!PendingGetUpload::AskBeforeSend(p.backEnd, p.ui, typedCode)) {
-            return;
-        }
         p.state.TransferDirection = "Download";
         p.state.DeviceValid = true;
         if (auto failed = CheckSendInputs(p.form)) {
@@ -52,6 +49,11 @@ void AndroidPaneOperations::btnSendANDR_Click()
         const std::string salesCode = *registered;
         p.state.SalesCode = salesCode;
         p.form.txtSLSANDR(salesCode);
+        // Asked only now, for the salesman the run is for and once nothing can stop it before
+        // the download.
+        if (!PendingGetUpload::AskBeforeSend(p.backEnd, p.ui, salesCode)) {
+            return;
+        }
 
         BackEndSync sync(p.state, p.ui, p.backEnd, p.form, p.paths);
         sync.Run(salesCode, *p.form.tglANDRMulai(), *p.form.tglANDRSampai(), p.form.ChkSO(), kDeviceKindAndroid);
