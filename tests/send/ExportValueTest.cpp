@@ -1,6 +1,6 @@
-#include "sync/device/ExportValue.h"
 #include "sync/device/DeviceTableWriter.h"
 #include "sync/device/ExportQuery.h"
+#include "sync/device/ExportValue.h"
 
 #include <gtest/gtest.h>
 

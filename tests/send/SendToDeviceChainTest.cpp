@@ -107,14 +107,13 @@ TEST(SendToDeviceChain, OtherSalesmenGetTheAddOnFileToo)
     const std::vector<std::string>& s = f.Recorder().Statuses();
     ASSERT_EQ(s.size(), 96u);
     const std::vector<std::string> tail(s.end() - 7, s.end());
-    EXPECT_EQ(tail,
-              (std::vector<std::string>{"Task 91: Processing CUSTDIVOTH...", "Task 01b: Cleansing data DADI...",
-                                        "Task 01b: Processing JCMASTER...", "Task 02b: Processing OE002043...",
-                                        "Task 03b: Processing OE002045...", "Task 04b: Processing MREASON...", kDone}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"Task 91: Processing CUSTDIVOTH...", "Task 01b: Cleansing data DADI...",
+                                              "Task 01b: Processing JCMASTER...", "Task 02b: Processing OE002043...",
+                                              "Task 03b: Processing OE002045...", "Task 04b: Processing MREASON...",
+                                              kDone}));
     EXPECT_EQ(f.State().DeviceDb, nullptr);
     // Plain SQLite reads the add-on file without a key: JCDATA emptied, JCMASTER refilled.
-    EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(),
-                             "select count(*) from JCDATA; select JCCD from JCMASTER order by 1;\n"),
+    EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(), "select count(*) from JCDATA; select JCCD from JCMASTER order by 1;\n"),
               "0\nJ1\nJ2\n");
     EXPECT_EQ(KeyedShell(f.MainFile(), "select count(*) from BANK;\n"), "ok\n2\n");
 }
