@@ -3,6 +3,8 @@
 #include "devicedb/DeviceDatabase.h"
 #include "schema/SqliteDdl.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace drovetta {
@@ -57,7 +59,50 @@ DeviceDbStatus CreateKeyed(const Catalogue& catalogue, const std::filesystem::pa
     return status;
 }
 
+bool OpensWith(const std::filesystem::path& file, const CipherSettings& cipher)
+{
+    DeviceDatabase db;
+    return db.OpenCipher(file, cipher).ok;
+}
+
+DeviceDbStatus Rekey(const std::filesystem::path& file, const CipherSettings& from, const CipherSettings& to)
+{
+    DeviceDatabase db;
+    DeviceDbStatus status = db.OpenCipher(file, from);
+    if (!status) {
+        return status;
+    }
+    std::string literal = "'";
+    for (char c : to.Key()) {
+        literal += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    literal += "'";
+    return db.Execute("PRAGMA rekey = " + literal + ";");
+}
+
 } // namespace
+
+DeviceDbStatus DeviceTemplates::ReadyMain(const std::filesystem::path& file, const CipherSettings& cipher)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        if (OpensWith(file, cipher)) {
+            return DeviceDbStatus::Success();
+        }
+        const CipherSettings builtIn = CipherSettings::Defaults();
+        if (builtIn.Key() != cipher.Key() && OpensWith(file, builtIn) && Rekey(file, builtIn, cipher) &&
+            OpensWith(file, cipher)) {
+            return DeviceDbStatus::Success();
+        }
+    }
+    // The send chain refills every table it ships, so a fresh file loses nothing.
+    std::string error;
+    const std::optional<Catalogue> catalogue = Catalogue::LoadDefault(error);
+    if (!catalogue) {
+        return DeviceDbStatus::Failure(kDeviceDbMisuse, "cannot make " + file.string() + ": " + error);
+    }
+    return CreateMain(*catalogue, file, cipher);
+}
 
 DeviceDbStatus DeviceTemplates::CreateMain(const Catalogue& catalogue, const std::filesystem::path& file,
                                            const CipherSettings& cipher)

@@ -20,6 +20,10 @@ class DeviceTemplates {
 public:
     static DeviceDbStatus CreateMain(const Catalogue& catalogue, const std::filesystem::path& file,
                                      const CipherSettings& cipher);
+    // Makes the main file ready to be opened with `cipher`: kept when that key opens it,
+    // re-keyed when the built-in key opens it (a file made before the key was changed), made
+    // anew from the default catalogue when it is missing or neither key opens it.
+    static DeviceDbStatus ReadyMain(const std::filesystem::path& file, const CipherSettings& cipher);
     static DeviceDbStatus CreateAddOn(const Catalogue& catalogue, const std::filesystem::path& file);
     static DeviceDbStatus CreateGetSide(const Catalogue& catalogue, const std::filesystem::path& file,
                                         const CipherSettings& cipher);

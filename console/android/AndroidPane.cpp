@@ -84,11 +84,12 @@ AndroidPane::AndroidPane(ConsoleServices& services, QWidget* parent)
 
     // The engine reads and writes the controls through the main window's fields; the pane
     // only hands over the clicks.
-    connect(m_btnGETANDR, &QPushButton::clicked, this, [this] { Run(&AndroidPaneOperations::btnGETANDR_Click); });
-    connect(m_btnSendANDR, &QPushButton::clicked, this, [this] { Run(&AndroidPaneOperations::btnSendANDR_Click); });
+    connect(m_btnGETANDR, &QPushButton::clicked, this, [this] { RunLocked(&AndroidPaneOperations::btnGETANDR_Click); });
+    connect(m_btnSendANDR, &QPushButton::clicked, this,
+            [this] { RunLocked(&AndroidPaneOperations::btnSendANDR_Click); });
     connect(m_cmdSLSANDR, &QPushButton::clicked, this, [this] { Run(&AndroidPaneOperations::cmdSLSANDR_Click); });
     connect(m_btnUpdateStockANDR, &QPushButton::clicked, this,
-            [this] { Run(&AndroidPaneOperations::btnUpdateStockANDR_Click); });
+            [this] { RunLocked(&AndroidPaneOperations::btnUpdateStockANDR_Click); });
     connect(m_chkisFileAndr, &QCheckBox::clicked, this, [this] { Run(&AndroidPaneOperations::chkisFileAndr_Click); });
 
     ResetDatesAndLastSync();
@@ -131,6 +132,24 @@ void AndroidPane::Timer_Timer()
 void AndroidPane::CloseDeviceSession()
 {
     Run(&AndroidPaneOperations::CloseDeviceSession);
+}
+
+void AndroidPane::RunLocked(void (AndroidPaneOperations::*command)())
+{
+    if (Busy()) {
+        return;
+    }
+    struct Unlock {
+        QWidget* pane;
+        ~Unlock() { pane->setEnabled(true); }
+    } unlock{this};
+    setEnabled(false);
+    Run(command);
+}
+
+bool AndroidPane::Busy() const
+{
+    return m_operations->Busy();
 }
 
 void AndroidPane::Run(void (AndroidPaneOperations::*command)())

@@ -29,6 +29,8 @@ public:
     void cmdAndroid_Click();
     void Timer_Timer();
     void CloseDeviceSession();
+    // Whether one of the pane's operations runs; the window refuses its other commands then.
+    bool Busy() const;
 
     // What showing the pane sets: both date pickers to today, both last-sync boxes to
     // "01-Jan-1900 00:00:00". For the main window's ShowAndroidPane.
@@ -42,6 +44,10 @@ private:
     // Runs one engine command for a control event. The commands report their own failures;
     // anything that still escapes is shown in a box rather than thrown into the event loop.
     void Run(void (AndroidPaneOperations::*command)());
+    // Runs a GET, SEND or stock run with the pane's controls locked: the engine reads the
+    // salesman code and the dates from them while the window's events run, so they must
+    // stay as they were when the run began.
+    void RunLocked(void (AndroidPaneOperations::*command)());
 
     ConsoleServices& m_services;
     std::unique_ptr<AndroidPaneOperations> m_operations;

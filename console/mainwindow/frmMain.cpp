@@ -320,12 +320,18 @@ void frmMain::ShowToolsPane(bool show)
 
 void frmMain::cmdOnline_Click()
 {
+    if (m_android->Busy()) {
+        return; // a sync runs: the window waits for it
+    }
     m_ui.SetPollTimer(false);
     ShowOnlinePane(true);
 }
 
 void frmMain::cmdSettings_Click()
 {
+    if (m_android->Busy()) {
+        return; // a sync runs: the window waits for it
+    }
     m_ui.SetPollTimer(false);
     HideDeviceName();
     ShowServerSettingsPane(true);
@@ -334,6 +340,9 @@ void frmMain::cmdSettings_Click()
 
 void frmMain::cmdTool_Click()
 {
+    if (m_android->Busy()) {
+        return; // a sync runs: the window waits for it
+    }
     m_ui.SetPollTimer(false);
     HideDeviceName();
     ShowToolsPane(true);
@@ -342,6 +351,9 @@ void frmMain::cmdTool_Click()
 
 void frmMain::cmdUser_Click()
 {
+    if (m_android->Busy()) {
+        return; // a sync runs: the window waits for it
+    }
     m_ui.SetPollTimer(false);
     ShowDevicesPane(true);
     m_devices->LockDeviceFields(true);
@@ -353,6 +365,9 @@ void frmMain::cmdUser_Click()
 
 void frmMain::cmdUserLev_Click()
 {
+    if (m_android->Busy()) {
+        return; // a sync runs: the window waits for it
+    }
     m_ui.SetPollTimer(false);
     ShowUsersPane(true);
     m_users->LockUserFields(true);

@@ -3,6 +3,8 @@
 #include "foundation/core/DateText.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/text/BlankTrim.h"
+#include "sync/device/AndroidCfg.h"
+#include "sync/transfer/DeviceFileNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,6 +75,26 @@ std::optional<std::string> CheckSendInputs(const MainForm& form)
     if (DaysBetween(*begin, *end) / 7 > 2) {
         return "could not execute because Date " + FormatDate(*begin, "dd/MM/yyyy") + " To " +
                FormatDate(*end, "dd/MM/yyyy") + " more than 2 weeks (out of range)..";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LoadSendDevicePaths(EngineState& state, const std::filesystem::path& androidCfg)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(androidCfg, ec)) {
+        return "Device path settings not found: " + androidCfg.string() + " is missing, Data Transfer Aborted..";
+    }
+    state.DeviceCfgPath = androidCfg.string();
+    LoadDevicePaths(state);
+    const DevicePathSettings& paths = state.DevicePaths;
+    if (!GetFileBaseName(GetFileName(paths.PC.PathOut)) || !GetFolderName(paths.PC.PathOut)) {
+        return "Device path settings incomplete: " + androidCfg.string() +
+               " gives no database file in [PC] PathOut, Data Transfer Aborted..";
+    }
+    if (paths.Device.PathIn.empty() && paths.Device11.PathIn.empty()) {
+        return "Device path settings incomplete: " + androidCfg.string() +
+               " gives no PathIn in [Device] or [Device11], Data Transfer Aborted..";
     }
     return std::nullopt;
 }

@@ -31,6 +31,31 @@ AnsiCodec CodecOrDefault(const std::filesystem::path& settingIni)
     }
 }
 
+void ForgetDeviceSession(EngineState& state)
+{
+    state.DeviceCfgPath.clear();
+    ResetTableLists(state);
+}
+
+void EnterAndroidMode(EngineState& state, Ui& ui, MainForm& form, AdbClient& adb, DeviceTransfer& transfer)
+{
+    form.DeviceKind(kDeviceKindAndroid);
+    // A server that does not start shows up as "no device" in the poll.
+    (void)adb.StartServer();
+    form.ShowAndroidPane(true);
+    form.SetControlVisible("fldDeviceName", true);
+    form.fldDeviceName("");
+    form.SetControlVisible("lblDevice", true);
+    form.txtSLSANDR("");
+    ui.RequestFocus("txtSLSANDR");
+    ForgetDeviceSession(state);
+    ResetTableLists(state);
+    transfer.InitAndroidSync();
+    // The window's timer runs at a fixed one-second interval; switching it on again while it
+    // runs restarts the same timer, so only one poll is ever running.
+    ui.SetPollTimer(true);
+}
+
 } // namespace
 
 AndroidPaneOperations::Wiring::Wiring(EngineState& state, Ui& ui, MainForm& form, BackEnd& backEnd, AppPaths paths)
@@ -64,17 +89,19 @@ void AndroidPaneOperations::Wiring::RefreshLastSyncDates()
 
 void AndroidPaneOperations::Wiring::Guard(const std::function<void()>& command)
 {
-    std::string error;
-    try {
-        backEnd.ReviveCn(); // the back end may have restarted since the last operation
-        command();
-        return;
-    } catch (const OdbcError& e) {
-        error = std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what();
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    ui.MessageBox("Error " + error, MsgCritical);
+    gate.Run([this, &command] {
+        std::string error;
+        try {
+            backEnd.ReviveCn(); // the back end may have restarted since the last operation
+            command();
+            return;
+        } catch (const OdbcError& e) {
+            error = std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        ui.MessageBox("Error " + error, MsgCritical);
+    });
 }
 
 AndroidPaneOperations::AndroidPaneOperations(EngineState& state, Ui& ui, MainForm& form, BackEnd& backEnd,
@@ -85,6 +112,11 @@ AndroidPaneOperations::AndroidPaneOperations(EngineState& state, Ui& ui, MainFor
 
 AndroidPaneOperations::~AndroidPaneOperations() = default;
 
+bool AndroidPaneOperations::Busy() const
+{
+    return m_wiring->gate.Busy();
+}
+
 void AndroidPaneOperations::SetTransferPause(std::function<void(std::chrono::milliseconds)> pause)
 {
     m_wiring->transfer.SetPause(std::move(pause));
@@ -93,58 +125,42 @@ void AndroidPaneOperations::SetTransferPause(std::function<void(std::chrono::mil
 void AndroidPaneOperations::cmdAndroid_Click()
 {
     Wiring& p = *m_wiring;
-    p.form.DeviceKind(kDeviceKindAndroid);
-    // A server that does not start shows up as "no device" in the poll.
-    (void)p.adb.StartServer();
-    p.form.ShowAndroidPane(true);
-    p.form.SetControlVisible("fldDeviceName", true);
-    p.form.fldDeviceName("");
-    p.form.SetControlVisible("lblDevice", true);
-    p.form.txtSLSANDR("");
-    p.ui.RequestFocus("txtSLSANDR");
-    CloseDeviceSession();
-    p.state.DeviceCfgPath.clear();
-    ResetTableLists(p.state);
-    p.transfer.InitAndroidSync();
-    // The window's timer runs at a fixed one-second interval; switching it on again while it
-    // runs restarts the same timer, so only one poll is ever running.
-    p.ui.SetPollTimer(true);
+    p.gate.Run([&p] { EnterAndroidMode(p.state, p.ui, p.form, p.adb, p.transfer); });
 }
 
 void AndroidPaneOperations::CloseDeviceSession()
 {
     Wiring& p = *m_wiring;
-    if (!p.state.DeviceCfgPath.empty()) {
-        p.state.DeviceCfgPath.clear();
-    }
-    ResetTableLists(p.state);
+    p.gate.Run([&p] { ForgetDeviceSession(p.state); });
 }
 
 void AndroidPaneOperations::cmdSLSANDR_Click()
 {
     Wiring& p = *m_wiring;
-    p.form.PickedSalesCode("");
-    p.form.ShowSalesmanPicker();
-    const std::string picked = p.form.PickedSalesCode();
-    if (!picked.empty()) {
-        p.form.txtSLSANDR(picked);
-        p.RefreshLastSyncDates();
-    }
+    p.gate.Run([&p] {
+        p.form.PickedSalesCode("");
+        p.form.ShowSalesmanPicker();
+        const std::string picked = p.form.PickedSalesCode();
+        if (!picked.empty()) {
+            p.form.txtSLSANDR(picked);
+            p.RefreshLastSyncDates();
+        }
+    });
 }
 
 void AndroidPaneOperations::chkisFileAndr_Click()
 {
     Wiring& p = *m_wiring;
-    p.ui.SetPollTimer(p.form.chkisFileAndr() != 1);
+    p.gate.Run([&p] { p.ui.SetPollTimer(p.form.chkisFileAndr() != 1); });
 }
 
 void AndroidPaneOperations::btnUpdateStockANDR_Click()
 {
     Wiring& p = *m_wiring;
-    if (p.ui.MessageBox("Do you want to update stock?", kAskYesNoDefaultNo, "Confirmation") != MsgAnswer::Yes) {
-        return;
-    }
     p.Guard([&p] {
+        if (p.ui.MessageBox("Do you want to update stock?", kAskYesNoDefaultNo, "Confirmation") != MsgAnswer::Yes) {
+            return;
+        }
         DeviceSendContext context{p.state, p.ui, DeviceFiles(p.paths), LoadCipherSettings(p.paths.SettingIni())};
         StockUpdate update(p.backEnd, context, p.form, [&p] { return p.transfer.SynchronizeDatabases(); });
         update.UpdateStockToDevice();
@@ -153,7 +169,8 @@ void AndroidPaneOperations::btnUpdateStockANDR_Click()
 
 void AndroidPaneOperations::Timer_Timer()
 {
-    m_wiring->poll.Timer_Timer();
+    Wiring& p = *m_wiring;
+    p.gate.Run([&p] { p.poll.Timer_Timer(); });
 }
 
 void AndroidPaneOperations::SendTableToPPC(const std::string& /*path*/, const std::string& table)

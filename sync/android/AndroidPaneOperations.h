@@ -26,6 +26,10 @@ public:
     AndroidPaneOperations(const AndroidPaneOperations&) = delete;
     AndroidPaneOperations& operator=(const AndroidPaneOperations&) = delete;
 
+    // Every command below runs only when no other one runs: a click while one runs (the
+    // window stays live while the engine waits) is refused without effect.
+    bool Busy() const;
+
     // GET: the salesman's data from the device (or, in file mode, from his package file) into
     // the back end, then up to the web service.
     void btnGETANDR_Click();

@@ -2,6 +2,7 @@
 
 #include "sync/android/AndroidPaneChecks.h"
 #include "sync/android/AndroidPaneWiring.h"
+#include "sync/android/RegisteredSalesCode.h"
 #include "sync/backendsync/BackEndSync.h"
 #include "sync/device/DeviceFiles.h"
 #include "sync/get/PendingGetUpload.h"
@@ -19,22 +20,41 @@ void AndroidPaneOperations::btnSendANDR_Click()
                             "Confirmation") != MsgAnswer::Yes) {
             return;
         }
-        if (!PendingGetUpload::AskBeforeSend(p.backEnd, p.ui, typedCode)) {
-            return;
-        }
         p.state.TransferDirection = "Download";
         p.state.DeviceValid = true;
         if (auto failed = CheckSendInputs(p.form)) {
             p.backEnd.SetStatus(*failed);
             return;
         }
+        // The push needs these paths: a run that cannot deliver must not download, build or stamp.
+        if (auto missing = LoadSendDevicePaths(p.state, p.paths.AndroidCfg())) {
+            p.backEnd.SetStatus(*missing);
+            return;
+        }
 
-        const std::string salesCode = TrimmedUpper(typedCode);
         std::string deviceId = TrimmedUpper(p.form.fldDeviceName());
-        ValidateSalesDevice(p.backEnd, p.state, p.ui, salesCode, deviceId, kDeviceKindAndroid, false);
+        ValidateSalesDevice(p.backEnd, p.state, p.ui, TrimmedUpper(typedCode), deviceId, kDeviceKindAndroid, false);
         if (!p.state.DeviceValid) {
             return;
         }
+        // From here on the run has one salesman code, the registered one; the box shows it,
+        // and every step that reads the box reads it.
+        const std::optional<std::string> registered =
+            RegisteredSalesCode(p.backEnd, TrimmedUpper(typedCode), deviceId, kDeviceKindAndroid);
+        if (!registered) {
+            p.state.DeviceValid = false;
+            p.backEnd.SetStatus("Transfer Data aborted, Device ID not found in Device database..");
+            return;
+        }
+        const std::string salesCode = *registered;
+        p.state.SalesCode = salesCode;
+        p.form.txtSLSANDR(salesCode);
+        // Asked only now, for the salesman the run is for and once nothing can stop it before
+        // the download.
+        if (!PendingGetUpload::AskBeforeSend(p.backEnd, p.ui, salesCode)) {
+            return;
+        }
+
         BackEndSync sync(p.state, p.ui, p.backEnd, p.form, p.paths);
         sync.Run(salesCode, *p.form.tglANDRMulai(), *p.form.tglANDRSampai(), p.form.ChkSO(), kDeviceKindAndroid);
         if (!p.state.DataReady) {
@@ -42,23 +62,23 @@ void AndroidPaneOperations::btnSendANDR_Click()
             return;
         }
 
-        // The salesman code is the operator's text: it travels as a bound value.
+        p.backEnd.SetStatus("Data Ready For sending To Device..");
+        if (!p.transfer.SynchronizeDatabases()) {
+            p.ui.MessageBox("*** Synchronizing process failed. Please try again.. ***", MsgCritical, "Failed");
+            return;
+        }
+
+        // The send is recorded only once the handheld holds the new database.
         const std::string now = p.backEnd.Dialect().CurrentDateTime();
         p.backEnd.ExecBackEndSql("update UsersDevice set LastSyncSendDT=" + now + " where UsersDevice.slscd=?",
-                                 {typedCode});
+                                 {salesCode});
         p.backEnd.ExecBackEndSql("update UsersDevice set LastOPENDT=A.OPENDT from SETTINGS A where UsersDevice.slscd=? "
                                  "and UsersDevice.STYPE='3'",
-                                 {typedCode});
+                                 {salesCode});
         p.RefreshLastSyncDates();
         p.ui.ProcessEvents();
-
-        p.backEnd.SetStatus("Data Ready For sending To Device..");
-        if (p.transfer.SynchronizeDatabases()) {
-            p.backEnd.SetStatus("Finished...");
-            p.ui.MessageBox("***************** Process finish.. *****************", MsgInformation, "Information");
-        } else {
-            p.ui.MessageBox("*** Synchronizing process failed. Please try again.. ***", MsgCritical, "Failed");
-        }
+        p.backEnd.SetStatus("Finished...");
+        p.ui.MessageBox("***************** Process finish.. *****************", MsgInformation, "Information");
     });
 }
 

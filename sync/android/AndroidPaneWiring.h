@@ -7,6 +7,7 @@
 #include "sync/EngineState.h"
 #include "sync/MainForm.h"
 #include "sync/android/AndroidPaneOperations.h"
+#include "sync/android/OperationGate.h"
 #include "sync/backend/BackEnd.h"
 #include "sync/transfer/AdbClient.h"
 #include "sync/transfer/DeviceConnectionPoll.h"
@@ -31,9 +32,10 @@ struct AndroidPaneOperations::Wiring {
     void ReportError(const std::string& text);
     // Refreshes the last-sync boxes; a failure goes to the status line.
     void RefreshLastSyncDates();
-    // Runs one command of the window. The steps report their own failures; anything that
-    // still escapes (a setting that cannot be used, a back-end fault in a step that traps
-    // nothing) is shown in a box instead of reaching the window's event loop.
+    // Runs one command of the window, unless another one runs (then nothing happens). The
+    // steps report their own failures; anything that still escapes (a setting that cannot be
+    // used, a back-end fault in a step that traps nothing) is shown in a box instead of
+    // reaching the window's event loop.
     void Guard(const std::function<void()>& command);
 
     EngineState& state;
@@ -46,6 +48,7 @@ struct AndroidPaneOperations::Wiring {
     DeviceTransfer transfer;
     DeviceConnectionPoll poll;
     RestClient rest;
+    OperationGate gate;
     std::optional<Catalogue> catalogue;
     std::string catalogueError;
 };

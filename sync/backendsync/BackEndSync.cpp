@@ -27,16 +27,17 @@ BackEndSync::BackEndSync(EngineState& state, Ui& ui, BackEnd& backEnd, MainForm&
 {
 }
 
-void BackEndSync::Run(const std::string& /*salesCode*/, const DateTime& /*dateFrom*/, const DateTime& /*dateTo*/,
+void BackEndSync::Run(const std::string& salesCode, const DateTime& /*dateFrom*/, const DateTime& /*dateTo*/,
                       int soMode, const std::string& kind)
 {
     m_state.DataReady = false;
-    if (Steps(soMode, kind)) {
+    m_state.SalesCode = salesCode;
+    if (Steps(salesCode, soMode, kind)) {
         m_backEnd.SetStatus("Transfering Data completed...");
     }
 }
 
-bool BackEndSync::Steps(int soMode, const std::string& kind)
+bool BackEndSync::Steps(const std::string& salesCode, int soMode, const std::string& kind)
 {
     std::string error;
     try {
@@ -55,7 +56,7 @@ bool BackEndSync::Steps(int soMode, const std::string& kind)
         m_backEnd.SetStatus("Collecting Data From BackEnd Server Success...");
 
         auto second = m_backEnd.OpenBackEnd();
-        ReadStype();
+        ReadStype(salesCode);
 
         const std::optional<DateTime> endDate = m_form.tglANDRSampai();
         if (!endDate) {
@@ -92,16 +93,18 @@ bool BackEndSync::Steps(int soMode, const std::string& kind)
     return false;
 }
 
-void BackEndSync::ReadStype()
+void BackEndSync::ReadStype(const std::string& salesCode)
 {
     if (!m_state.Cn || !m_state.Cn->IsOpen()) {
         throw OdbcError("Operation is not allowed when the object is closed.", 3704);
     }
-    // The salesman code is typed by the operator: it travels as a bound value.
-    OdbcStatement rows = m_state.Cn->Query("Select STYPE From usersDevice where slscd=?", {m_form.txtSLSANDR()});
-    if (rows.Fetch()) {
-        m_state.STYPE = rows.Text("SType");
+    // The type of an earlier salesman must not choose this one's filters and add-on file.
+    m_state.STYPE.clear();
+    OdbcStatement rows = m_state.Cn->Query("Select STYPE From usersDevice where slscd=?", {salesCode});
+    if (!rows.Fetch()) {
+        throw SyncFailure{"0: The salesman " + salesCode + " is not registered in usersDevice"};
     }
+    m_state.STYPE = rows.Text("SType");
 }
 
 } // namespace drovetta

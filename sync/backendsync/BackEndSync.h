@@ -19,16 +19,19 @@ class BackEndSync {
 public:
     BackEndSync(EngineState& state, Ui& ui, BackEnd& backEnd, MainForm& form, AppPaths paths);
 
-    // salesCode, dateFrom and dateTo are the caller's and not used: the salesman and the end
-    // date come from the Android pane. soMode goes to the download, kind to the send chain.
+    // salesCode is the run's one salesman code (his STYPE and the per-salesman filters); the
+    // download reads it from the pane's box, which the caller has set to it. dateFrom and
+    // dateTo are not used: the end date comes from the pane. soMode goes to the download,
+    // kind to the send chain.
     void Run(const std::string& salesCode, const DateTime& dateFrom, const DateTime& dateTo, int soMode,
              const std::string& kind);
 
 private:
     // Steps 2 to 10. A failure is shown in a box and gives false; a failed download (shown on
     // the status line) and a complete run give true.
-    bool Steps(int soMode, const std::string& kind);
-    void ReadStype();
+    bool Steps(const std::string& salesCode, int soMode, const std::string& kind);
+    // The salesman's STYPE; a salesman usersDevice does not know stops the run.
+    void ReadStype(const std::string& salesCode);
 
     EngineState& m_state;
     Ui& m_ui;

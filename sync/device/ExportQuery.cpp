@@ -30,6 +30,12 @@ BackEndQuery ExportQueryFor(const std::string& table, const std::string& stype, 
     if (table == "SPHI" || table == "CUSTCRLIMIT" || table == "CUSTTARGET") {
         return {"Select * From " + table + " where SLSCD=?", {salesCode}};
     }
+    // The salesman's own rows of the tables the get brings back from the handheld: another
+    // salesman's rows would go back to the service under this salesman's code, and the get's
+    // check of the first SALES row would fail.
+    if (table == "SALES" || table == "CN" || table == "COLLECTIONS" || table == "STKOPNAME" || table == "TGTBANDED") {
+        return {"Select * From " + table + " where SLSCD=?", {salesCode}};
+    }
     return {"Select * From " + dialect.Name(BackEndTableName(table)), {}};
 }
 

@@ -14,9 +14,10 @@ struct BackEndQuery {
 };
 
 // The back-end query whose rows fill the device table `table` (upper case): per-table
-// filters for CUSTOMERS (by STYPE), PRICE, and the salesman's own rows of SPHI, CUSTCRLIMIT
-// and CUSTTARGET; every other table whole, its name written as `dialect` needs it ("[TOP]" on
-// SQL Server, where TOP is a keyword). The salesman code goes as a parameter.
+// filters for CUSTOMERS (by STYPE), PRICE, and the salesman's own rows of SPHI, CUSTCRLIMIT,
+// CUSTTARGET, SALES, CN, COLLECTIONS, STKOPNAME and TGTBANDED; every other table whole, its
+// name written as `dialect` needs it ("[TOP]" on SQL Server, where TOP is a keyword). The
+// salesman code goes as a parameter.
 BackEndQuery ExportQueryFor(const std::string& table, const std::string& stype, const std::string& salesCode,
                             const SqlDialect& dialect);
 

@@ -1,6 +1,7 @@
 #include "sync/device/SendToDeviceChain.h"
 
 #include "foundation/core/DateText.h"
+#include "schema/DeviceTemplates.h"
 #include "sync/device/DeviceDbOps.h"
 #include "sync/device/ExportTableToDevice.h"
 #include "sync/device/SendToDeviceTasks.h"
@@ -40,6 +41,14 @@ SendToDeviceResult execSendToDevice(DeviceSendContext& context, const std::strin
     }
     const std::filesystem::path mainFile = context.files.AndroidSend();
     state.DeviceDb.reset();
+    // The handheld reads the file with the configured key, which may have changed since the
+    // file was made.
+    if (const DeviceDbStatus ready = DeviceTemplates::ReadyMain(mainFile, context.cipher); !ready) {
+        ui.SetStatus("[Problem while Open DB]\r\n" + ready.Text());
+        ui.MessageBox(ready.Text(), MsgExclamation, "at CleanDB");
+        ui.SetStatus(kSendOpenFailedStatus);
+        return StoppedAtOpen();
+    }
     if (!OpenSQLiteDB(state, ui, context.cipher, mainFile, "Cipher")) {
         ui.SetStatus(kSendOpenFailedStatus);
         return StoppedAtOpen();
@@ -62,8 +71,9 @@ SendToDeviceResult execSendToDevice(DeviceSendContext& context, const std::strin
                           "update SYNCSETTING set NextStepID='0', lastsyncdate=datetime(CURRENT_TIMESTAMP, "
                           "'localtime'), ONPROCESSDATE='" +
                               FormatDate(state.SendEndDate, "yyyy-MM-dd") + "' where tbtype='X' ");
-            ExecDeviceSql(state, ui,
-                          "update SYNCSETTING set lastOpendate=(select OPENDT from Settings limit 1) where tbtype='X' ");
+            ExecDeviceSql(
+                state, ui,
+                "update SYNCSETTING set lastOpendate=(select OPENDT from Settings limit 1) where tbtype='X' ");
             continue;
         }
         if (SyncStepResult copied = copy(mainFile, task.table); !copied) {

@@ -39,6 +39,20 @@ ProcessResult AdbClient::ShellRemove(const std::string& serial, const std::strin
     return RunOnDevice(serial, {"shell", "rm", "-r", DeviceShellQuote(devicePath) + (contentsOnly ? "*" : "")});
 }
 
+ProcessResult AdbClient::ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths)
+{
+    std::vector<std::string> arguments{"shell", "rm", "-f"};
+    for (const std::string& path : devicePaths) {
+        arguments.push_back(DeviceShellQuote(path));
+    }
+    return RunOnDevice(serial, arguments);
+}
+
+ProcessResult AdbClient::ShellMove(const std::string& serial, const std::string& from, const std::string& to)
+{
+    return RunOnDevice(serial, {"shell", "mv", "-f", DeviceShellQuote(from), DeviceShellQuote(to)});
+}
+
 ProcessResult AdbClient::Run(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
     std::vector<std::string> argv{m_settings.Program};

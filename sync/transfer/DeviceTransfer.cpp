@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,10 @@ constexpr const char* kErrNo = " 0";
 // The database file and the companion files SQLite keeps beside it. They travel as one set:
 // a journal left from another database would be replayed into this one.
 constexpr std::array<const char*, 4> kDatabaseSet{"", "-shm", "-wal", "-journal"};
+
+// A file pushed to the handheld arrives under this suffix first and takes its name only once
+// it is whole, so a failed push never replaces what the handheld had.
+constexpr const char* kSendingSuffix = ".sending";
 
 std::string BaseNameOf(const std::string& pcPath, const char* setting)
 {
@@ -137,10 +142,18 @@ DeviceTransfer::Outcome DeviceTransfer::GetFromDevice()
             fs::remove(pcInFolder / (dbName + suffix));
             fs::remove(pcInFolder / (LocalDatabaseName(pcIn, dbName) + suffix));
         }
+        // A section that Android.cfg does not fill names no place on the device. The last
+        // section it fills ([Device11] whenever set) decides the get: when its pull fails, a
+        // database the older section gave is never taken in its place.
+        const DevicePathSet* deciding = nullptr;
         for (const DevicePathSet* section : {&m_state.DevicePaths.Device, &m_state.DevicePaths.Device11}) {
-            // A section that Android.cfg does not fill names no place on the device.
             if (!section->PathOut.empty()) {
-                GetSection(*section);
+                deciding = section;
+            }
+        }
+        for (const DevicePathSet* section : {&m_state.DevicePaths.Device, &m_state.DevicePaths.Device11}) {
+            if (!section->PathOut.empty()) {
+                GetSection(*section, section == deciding);
             }
         }
     }
@@ -153,7 +166,7 @@ DeviceTransfer::Outcome DeviceTransfer::GetFromDevice()
     return Outcome::Completed;
 }
 
-void DeviceTransfer::GetSection(const DevicePathSet& section)
+void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
 {
     const std::string& serial = m_state.TransferDeviceID;
     const std::string pcIn = m_state.DevicePaths.PC.PathIn;
@@ -166,14 +179,15 @@ void DeviceTransfer::GetSection(const DevicePathSet& section)
     m_ui.SetStatus(gettingStatus);
 
     // The section's files are pulled beside the target first and replace the earlier set
-    // only when the database itself came.
+    // only when the database itself came and this section decides the get.
     fs::path staging = pcInFolder / ".device-pull";
     fs::remove_all(staging);
     fs::create_directories(staging);
     for (const char* suffix : {"-shm", "-wal", "-journal"}) {
         m_adb.Pull(serial, devDb + suffix, staging.string());
     }
-    if (Succeeded(m_adb.Pull(serial, devDb, staging.string())) && fs::is_regular_file(staging / dbName)) {
+    const bool pulled = Succeeded(m_adb.Pull(serial, devDb, staging.string())) && fs::is_regular_file(staging / dbName);
+    if (pulled && deciding) {
         const std::string localName = LocalDatabaseName(pcIn, dbName);
         for (const char* suffix : kDatabaseSet) {
             fs::path pulled = staging / (dbName + suffix);
@@ -183,7 +197,7 @@ void DeviceTransfer::GetSection(const DevicePathSet& section)
             }
         }
         m_tablesGot = 1;
-    } else {
+    } else if (!pulled) {
         m_ui.SetStatus(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn);
     }
     std::error_code ignored;
@@ -225,14 +239,17 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
         if (m_form.DeviceKind() == "PPC") {
             throw std::runtime_error("Pocket PC devices cannot be reached on this system");
         }
-        // The last section served decides: [Device11] whenever Android.cfg fills it.
-        bool sent = false;
+        // Every section Android.cfg fills must receive its files: a handheld reading the
+        // section that failed would go on with an old or no database.
+        int served = 0;
+        bool allSent = true;
         for (const DevicePathSet* section : {&m_state.DevicePaths.Device, &m_state.DevicePaths.Device11}) {
             if (!section->PathIn.empty()) {
-                sent = SendSection(*section);
+                ++served;
+                allSent = SendSection(*section) && allSent;
             }
         }
-        if (sent) {
+        if (served > 0 && allSent) {
             ++m_tablesSent;
         } else {
             m_ui.SetStatus(std::string("Error ") + kErrNo + " sending database from " + "" + " to PDA");
@@ -254,14 +271,40 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section)
     const std::string devDb = section.PathIn + "databases/" + BaseNameOf(pc.PathOut, "[PC] PathOut") + ".db";
 
     m_ui.SetStatus("Sending " + pc.PathOut + " from PC to " + devDb + " on Android ...");
+    // The folder may exist already; a mkdir that fails shows up in the push.
     m_adb.ShellMkdir(serial, section.PathIn + "databases");
-    m_adb.ShellRemove(serial, section.PathIn + "databases/", true);
-    // Every push that runs must arrive: a later push cannot make up for a lost database.
-    bool sent = Succeeded(m_adb.Push(serial, pc.PathOut, devDb));
-    // The add-on database exists only for the salesmen who get one.
-    if (sent && !pc.PathAddonOut.empty() && fs::exists(pc.PathAddonOut)) {
+    // Both databases arrive beside the handheld's own first and take their places only
+    // when both came whole: the handheld keeps a matching pair whatever fails.
+    std::vector<std::string> arrived;
+    bool sent = PushAside(pc.PathOut, devDb);
+    if (sent) {
+        arrived.push_back(devDb);
+    }
+    // The add-on database exists only for the salesmen who get one; adb puts it into the
+    // folder under its PC name.
+    if (sent && !pc.PathAddonOut.empty() && !section.PathAddonOut.empty() && fs::exists(pc.PathAddonOut)) {
         m_adb.ShellMkdir(serial, section.PathAddonOut);
-        sent = Succeeded(m_adb.Push(serial, pc.PathAddonOut, section.PathAddonOut));
+        std::string folder = section.PathAddonOut;
+        if (folder.back() != '/') {
+            folder += '/';
+        }
+        const std::string addOn = folder + GetFileName(pc.PathAddonOut);
+        sent = PushAside(pc.PathAddonOut, addOn);
+        if (sent) {
+            arrived.push_back(addOn);
+        }
+    }
+    for (const std::string& file : arrived) {
+        sent = sent && MoveIntoPlace(file);
+    }
+    if (!sent) {
+        std::vector<std::string> leftOver;
+        for (const std::string& file : arrived) {
+            leftOver.push_back(file + kSendingSuffix);
+        }
+        if (!leftOver.empty()) {
+            m_adb.ShellRemoveFiles(serial, leftOver);
+        }
     }
     if (fs::is_regular_file(pc.PathPromoOut)) {
         m_ui.SetStatus("Sending " + pc.PathPromoOut + " from PC to " + section.PathPromoOut + " on Android ...");
@@ -275,6 +318,35 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section)
         sent = Succeeded(m_adb.Push(serial, pc.PathCatalogOut, section.PathCatalogOut)) && sent;
     }
     return sent;
+}
+
+bool DeviceTransfer::PushAside(const std::string& pcFile, const std::string& deviceFile)
+{
+    const std::string& serial = m_state.TransferDeviceID;
+    const std::string sending = deviceFile + kSendingSuffix;
+    if (Succeeded(m_adb.Push(serial, pcFile, sending))) {
+        return true;
+    }
+    // A push cut off may have left part of the file.
+    m_adb.ShellRemoveFiles(serial, {sending});
+    return false;
+}
+
+bool DeviceTransfer::MoveIntoPlace(const std::string& deviceFile)
+{
+    const std::string& serial = m_state.TransferDeviceID;
+    if (!Succeeded(m_adb.ShellMove(serial, deviceFile + kSendingSuffix, deviceFile))) {
+        return false;
+    }
+    // The journal files belong to the database just replaced: replayed into the new one they
+    // would damage it. They go only now, so that a failed move leaves the old set whole.
+    std::vector<std::string> companions;
+    for (const char* suffix : kDatabaseSet) {
+        if (*suffix != '\0') {
+            companions.push_back(deviceFile + suffix);
+        }
+    }
+    return Succeeded(m_adb.ShellRemoveFiles(serial, companions));
 }
 
 } // namespace drovetta

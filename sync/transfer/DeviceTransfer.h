@@ -41,9 +41,15 @@ private:
     enum class Outcome { Completed, Aborted };
 
     Outcome GetFromDevice();
-    void GetSection(const DevicePathSet& section);
+    void GetSection(const DevicePathSet& section, bool deciding);
     Outcome SendToDevice(DeviceRegistration registration);
     bool SendSection(const DevicePathSet& section);
+    // Pushes `pcFile` to the handheld under a temporary name beside `deviceFile`; false (and
+    // nothing left on the handheld) when it did not arrive whole.
+    bool PushAside(const std::string& pcFile, const std::string& deviceFile);
+    // Puts the file PushAside brought in the place of `deviceFile`, then removes the journal
+    // files of the database it replaced.
+    bool MoveIntoPlace(const std::string& deviceFile);
     void StepProgress();
     bool Succeeded(const ProcessResult& result) const { return result.Succeeded(); }
 

@@ -166,19 +166,26 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_EQ(commands[5], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
 }
 
-TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionExistsStillGetsTheDatabase)
+TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionHasADatabaseTakesNone)
 {
-    bench->fake.PutDeviceFile(kSerial, std::string(kOld) + "databases/LumoDroid.db", "old db");
-    bench->state.TransferDirection = "Upload";
+    // The newer section decides: a stale database of the older one is never taken for it.
+    for (const bool earlierGet : {false, true}) {
+        SCOPED_TRACE(earlierGet ? "after an earlier get" : "first get");
+        bench->fake.PutDeviceFile(kSerial, std::string(kOld) + "databases/LumoDroid.db", "old db");
+        if (earlierGet) {
+            WriteWholeFile(Pc().PathIn, "an earlier get's database");
+        }
+        bench->ui.Clear();
+        bench->state.TransferDirection = "Upload";
 
-    EXPECT_TRUE(transfer->SynchronizeDatabases());
+        EXPECT_FALSE(transfer->SynchronizeDatabases());
 
-    EXPECT_EQ(ReadWholeFile(Pc().PathIn), "old db");
-    const std::vector<std::string>& statuses = bench->ui.Statuses();
-    EXPECT_TRUE(Has(statuses, "Error  0 getting data file from ANDROID to " + Pc().PathIn));
-    EXPECT_TRUE(Has(statuses, "Error  0 getting data file from ANDROID to " +
-                                  (bench->paths.GetFromDevice() / "Images").string() + "/"));
-    EXPECT_EQ(statuses.back(), "Get 1 table(s) from Device...");
+        EXPECT_FALSE(fs::exists(Pc().PathIn));
+        EXPECT_EQ(transfer->TablesGot(), 0);
+        const std::vector<std::string>& statuses = bench->ui.Statuses();
+        EXPECT_TRUE(Has(statuses, "Error  0 getting data file from ANDROID to " + Pc().PathIn));
+        EXPECT_EQ(statuses.back(), "No table(s) copied from Device, Transfer data aborted...");
+    }
 }
 
 TEST_F(DeviceTransferTest, GetWithNothingOnTheDeviceAbortsAndLeavesNoEarlierDatabase)
@@ -261,12 +268,18 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
 
     const std::string pcOut = Pc().PathOut;
     const std::string q = "'";
+    const std::string db = std::string(kOld) + "databases/LumoDROID.db";
+    const std::string addOn = std::string(kOld) + "addon/Lumodroidaddson.DB";
+    // Both databases arrive under a temporary name and take their places only then.
     const std::vector<Command> oldSection{
         {"shell", "mkdir", q + kOld + "databases'"},
-        {"shell", "rm", "-r", q + kOld + "databases/'*"},
-        {"push", pcOut, std::string(kOld) + "databases/LumoDROID.db"},
+        {"push", pcOut, db + ".sending"},
         {"shell", "mkdir", q + kOld + "addon/'"},
-        {"push", Pc().PathAddonOut, std::string(kOld) + "addon/"},
+        {"push", Pc().PathAddonOut, addOn + ".sending"},
+        {"shell", "mv", "-f", q + db + ".sending'", q + db + q},
+        {"shell", "rm", "-f", q + db + "-shm'", q + db + "-wal'", q + db + "-journal'"},
+        {"shell", "mv", "-f", q + addOn + ".sending'", q + addOn + q},
+        {"shell", "rm", "-f", q + addOn + "-shm'", q + addOn + "-wal'", q + addOn + "-journal'"},
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
         {"shell", "rm", "-r", q + kOld + "images/'"},
@@ -274,8 +287,8 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
         {"push", Pc().PathCatalogOut, std::string(kOld) + "catalog/"},
     };
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 20u);
-    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 10), oldSection);
+    ASSERT_EQ(commands.size(), 26u);
+    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 13), oldSection);
 
     EXPECT_EQ(
         bench->ui.Statuses(),
@@ -425,7 +438,7 @@ TEST_F(DeviceTransferTest, PathsWithBlanksAndQuotesStayWhole)
     paths.Device = DeviceSection("/sdcard/Lumo Data/");
     paths.Device11 = DeviceSection("/sdcard/O'Neil; rm -r x/");
     WritePcFiles(true, false, false);
-    bench->fake.PutDeviceFile(kSerial, "/sdcard/O'Neil; rm -r x/databases/stale.db", "stale");
+    bench->fake.PutDeviceFile(kSerial, "/sdcard/O'Neil; rm -r x/databases/Lumo DROID.db-wal", "stale");
     bench->fake.PutDeviceFile(kSerial, "/sdcard/x/keep.txt", "must stay");
     bench->state.TransferDirection = "Download";
 
@@ -433,7 +446,7 @@ TEST_F(DeviceTransferTest, PathsWithBlanksAndQuotesStayWhole)
 
     EXPECT_EQ(OnDevice("/sdcard/Lumo Data/databases/Lumo DROID.db"), "new database");
     EXPECT_EQ(OnDevice("/sdcard/O'Neil; rm -r x/databases/Lumo DROID.db"), "new database");
-    EXPECT_FALSE(fs::exists(bench->fake.DeviceFile(kSerial, "/sdcard/O'Neil; rm -r x/databases/stale.db")));
+    EXPECT_FALSE(fs::exists(bench->fake.DeviceFile(kSerial, "/sdcard/O'Neil; rm -r x/databases/Lumo DROID.db-wal")));
     EXPECT_EQ(OnDevice("/sdcard/O'Neil; rm -r x/promo/Promo $(x).zip"), "promo zip");
     EXPECT_EQ(OnDevice("/sdcard/x/keep.txt"), "must stay");
 }

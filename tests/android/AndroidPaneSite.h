@@ -5,9 +5,9 @@
 #include "sync/PlainMainForm.h"
 #include "sync/android/AndroidPaneOperations.h"
 #include "sync/backend/BackEnd.h"
+#include "tests/adb/PumpingUi.h"
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
-#include "tests/fixtures/ui/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ protected:
     BackEndSite site;
     FakeAdbHome fake;
     EngineState state;
-    RecordingUi ui;
+    // Its pump runs a test's hook, as the window's events would while the engine waits.
+    PumpingUi ui;
     BackEnd backEnd;
     PlainMainForm form;
     std::unique_ptr<AndroidPaneOperations> ops;

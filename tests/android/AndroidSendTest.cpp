@@ -1,4 +1,4 @@
-#include "tests/android/AndroidRunSite.h"
+#include "tests/android/AndroidSendSite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +10,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFinish = "***************** Process finish.. *****************";
-constexpr const char* kSyncFailed = "*** Synchronizing process failed. Please try again.. ***";
+using test::kFinish;
+using test::kSyncFailed;
 
-class AndroidSendTest : public test::AndroidRunSite {
-protected:
-    void Send(MsgAnswer answer = MsgAnswer::Yes)
-    {
-        ui.AnswerNext(answer);
-        ops->btnSendANDR_Click();
-    }
-    fs::path PushedDatabase() const
-    {
-        return fake.DeviceFile(kSerial, std::string(kDeviceRoot11) + "databases/LumoDROID.db");
-    }
-    // Nothing reached the web service, the device or the stamps.
-    void ExpectNothingDone()
-    {
-        EXPECT_TRUE(sim.Requests().empty());
-        EXPECT_TRUE(DeviceCommands().empty());
-        EXPECT_EQ(Stamp("LastSyncSendDT"), "");
-        EXPECT_FALSE(fs::exists(PushedDatabase()));
-    }
-};
+class AndroidSendTest : public test::AndroidSendSite {};
 
 TEST_F(AndroidSendTest, FullRunPushesTheBuiltDatabaseStampsAndShowsTheDates)
 {
@@ -209,7 +190,7 @@ TEST_F(AndroidSendTest, DeviceCheckTakesTheTrimmedUpperCaseCode)
 {
     form.txtSLSANDR(" sls01 ");
     Send();
-    EXPECT_EQ(state.SalesCode, " sls01 ");
+    EXPECT_EQ(state.SalesCode, "SLS01");
     EXPECT_TRUE(state.DeviceValid);
     const auto& s = ui.Statuses();
     EXPECT_NE(std::find(s.begin(), s.end(), "Device ID found in Device database.."), s.end());
@@ -226,7 +207,7 @@ TEST_F(AndroidSendTest, FailedDownloadSaysDataNotReadyAndPushesNothing)
     ExpectNoSecretShown();
 }
 
-TEST_F(AndroidSendTest, FailedPushShowsTheFailedBoxAndKeepsTheStamp)
+TEST_F(AndroidSendTest, FailedPushShowsTheFailedBoxAndRecordsNoSend)
 {
     fake.FailCommand("push");
     Send();
@@ -235,7 +216,8 @@ TEST_F(AndroidSendTest, FailedPushShowsTheFailedBoxAndKeepsTheStamp)
     EXPECT_EQ(ui.Messages()[1].title, "Failed");
     EXPECT_EQ(ui.Messages()[1].style, 16);
     EXPECT_NE(ui.LastStatus(), "Finished...");
-    EXPECT_NE(Stamp("LastSyncSendDT"), "");
+    EXPECT_EQ(Stamp("LastSyncSendDT"), "");
+    EXPECT_EQ(Stamp("LastOpenDT"), "");
 }
 
 } // namespace

@@ -39,7 +39,7 @@ protected:
     void Sync()
     {
         BackEndSync sync(state, ui, backEnd, form, site.Paths());
-        sync.Run("ignored", DateTime{2000, 1, 1}, DateTime{2000, 1, 2}, 0, "ANDROID");
+        sync.Run(form.txtSLSANDR(), DateTime{2000, 1, 1}, DateTime{2000, 1, 2}, 0, "ANDROID");
     }
 
     std::filesystem::path MainFile() const { return DeviceTemplates::MainFile(site.Paths()); }
@@ -111,6 +111,7 @@ TEST_F(BackEndSyncTest, FailedOpenOfTheDeviceFileIsShownOnce)
 {
     // The chain reports its own failed open; the run adds no second box.
     std::filesystem::remove(MainFile());
+    std::filesystem::create_directories(MainFile() / "in the way");
     state.DataReady = true;
     Sync();
     EXPECT_FALSE(state.DataReady);

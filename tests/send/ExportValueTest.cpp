@@ -74,7 +74,8 @@ TEST(ExportQuery, PerTableFilters)
     EXPECT_EQ(own.parameters, std::vector<std::string>{"S'01"});
     EXPECT_EQ(ExportQueryFor("PRICE", "3", "S", SqlServer()).sql,
               "Select A.* From PRICE A, PRICELEVEL B where A.PRLEVCD=B.PRLEVCD ");
-    for (const char* t : {"SPHI", "CUSTCRLIMIT", "CUSTTARGET"}) {
+    for (const char* t :
+         {"SPHI", "CUSTCRLIMIT", "CUSTTARGET", "SALES", "CN", "COLLECTIONS", "STKOPNAME", "TGTBANDED"}) {
         const BackEndQuery q = ExportQueryFor(t, "1", "S9", SqlServer());
         EXPECT_EQ(q.sql, std::string("Select * From ") + t + " where SLSCD=?");
         EXPECT_EQ(q.parameters, std::vector<std::string>{"S9"});

@@ -162,7 +162,9 @@ TEST(SendToDeviceChain, FailedOpensStopTheChainAndSaySo)
 
     f.Recorder().Clear();
     f.State().DeviceDb.reset();
+    // A missing main file is made; one that cannot be replaced stops the chain.
     fs::remove(f.MainFile());
+    fs::create_directories(f.MainFile() / "in the way");
     result = RunChain(f, "3");
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.reported);
@@ -170,7 +172,7 @@ TEST(SendToDeviceChain, FailedOpensStopTheChainAndSaySo)
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].rfind("[Problem while Open DB]\r\n", 0), 0u);
     EXPECT_EQ(s[1], "SQLite problem");
-    EXPECT_FALSE(fs::exists(f.MainFile()));
+    EXPECT_TRUE(fs::is_directory(f.MainFile() / "in the way"));
 
     f.Recorder().Clear();
     result = RunChain(f, "3", "PPC");
