@@ -34,8 +34,8 @@ std::vector<std::string> BackEndDriverChoice::Installed()
 std::string BackEndDriverChoice::Configured(const std::filesystem::path& settingIni)
 {
     try {
-        return BackEndDriver::FromSetting(IniFile::Read(settingIni, kBackEndDriverSection, kBackEndDriverKey, "",
-                                                        32400, LoadAnsiCodec(settingIni)))
+        return BackEndDriver::FromSetting(IniFile::Read(settingIni, kBackEndDriverSection, kBackEndDriverKey, "", 32400,
+                                                        LoadAnsiCodec(settingIni)))
             .odbcDriver;
     } catch (const std::exception&) {
         return kDefaultBackEndDriver;

@@ -291,8 +291,8 @@ TEST_F(AdminPanesTest, UsersPaneAddEditDeleteCycle)
 struct FailedSave {
     const char* name;
     std::function<void()> arrange; // after the row was picked, before SAVE
-    bool edit;                                    // EDIT the listed row, else ADD
-    std::string status;                           // the status's beginning
+    bool edit;                     // EDIT the listed row, else ADD
+    std::string status;            // the status's beginning
 };
 
 TEST_F(AdminPanesTest, DevicesPaneFailedSaveKeepsTheEditModeAndTheTypedValues)
@@ -301,8 +301,7 @@ TEST_F(AdminPanesTest, DevicesPaneFailedSaveKeepsTheEditModeAndTheTypedValues)
         {"edited device deleted meanwhile", [this] { Exec("delete from usersDevice"); }, true,
          "Edit failed: the selected device is not in the user database..."},
         {"new device refused by the table",
-         [this] { Exec("alter table usersDevice add constraint no_x check (DevID <> 'X')"); }, false,
-         "Error "},
+         [this] { Exec("alter table usersDevice add constraint no_x check (DevID <> 'X')"); }, false, "Error "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,8 +345,7 @@ TEST_F(AdminPanesTest, UsersPaneFailedSaveKeepsTheEditModeAndTheTypedValues)
         {"edited user deleted meanwhile", [this] { Exec("delete from UsersSec"); }, true,
          "Edit failed: the selected user is not in the user database..."},
         {"new user refused by the table",
-         [this] { Exec("alter table UsersSec add constraint no_x check (UserName <> 'X')"); }, false,
-         "Error "},
+         [this] { Exec("alter table UsersSec add constraint no_x check (UserName <> 'X')"); }, false, "Error "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

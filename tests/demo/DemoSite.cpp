@@ -106,7 +106,8 @@ void MakeHandhelds(const DemoDataset& data, const fs::path& home, const CipherSe
     FakeAdbHome adb(home);
     for (const auto& salesman : data.Salesmen()) {
         const fs::path storage = adb.AddDevice(salesman.deviceId);
-        const fs::path file = adb.DeviceFile(salesman.deviceId, std::string(DemoSite::kDeviceRoot11) + "databases/LumoDroid.db");
+        const fs::path file =
+            adb.DeviceFile(salesman.deviceId, std::string(DemoSite::kDeviceRoot11) + "databases/LumoDroid.db");
         fs::create_directories(file.parent_path());
         Check(DeviceTemplates::CreateGetSide(DemoCatalogue(), file, cipher), "handheld of " + salesman.code);
         DeviceDatabase db;

@@ -16,8 +16,8 @@ namespace drovetta::test {
 class DemoSite {
 public:
     struct BackEndLogin {
-        std::string driver;   // unixODBC driver name
-        std::string server;   // host:port
+        std::string driver; // unixODBC driver name
+        std::string server; // host:port
         std::string database;
         std::string user;
         std::string password; // plain; Setting.ini gets it enciphered

@@ -27,8 +27,8 @@ int Usage()
 bool ParseDay(const std::string& text, DemoDay& day)
 {
     char rest = 0;
-    return std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &day.year, &day.month, &day.day, &rest) == 3 &&
-           day.month >= 1 && day.month <= 12 && day.day >= 1 && day.day <= 31;
+    return std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &day.year, &day.month, &day.day, &rest) == 3 && day.month >= 1 &&
+           day.month <= 12 && day.day >= 1 && day.day <= 31;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/demo/DemoSite.h"
 #include "foundation/core/AppPaths.h"
 #include "foundation/settings/IniFile.h"
 #include "sync/EngineState.h"
@@ -6,7 +7,6 @@
 #include "sync/android/AndroidPaneOperations.h"
 #include "sync/backend/BackEnd.h"
 #include "sync/startup/LoginCheck.h"
-#include "tests/demo/DemoSite.h"
 #include "tests/fixtures/support/Scratch.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 
@@ -36,9 +36,9 @@ std::string Psql(const std::string& database, const std::string& sql)
 // scripts/demo-site run as scripts/run runs it, on this build and a database of its own.
 int DemoSiteScript(const std::string& step, const fs::path& folder, std::string* output = nullptr)
 {
-    const std::string command = std::string("DROVETTA_BUILD_DIR='") + DROVETTA_BINARY_DIR + "' DROVETTA_DEMO_DB=" +
-                                kDatabase + " bash '" + DROVETTA_SOURCE_DIR + "/scripts/demo-site' " + step + " '" +
-                                folder.string() + "' 2>&1; echo \"exit=$?\"";
+    const std::string command = std::string("DROVETTA_BUILD_DIR='") + DROVETTA_BINARY_DIR +
+                                "' DROVETTA_DEMO_DB=" + kDatabase + " bash '" + DROVETTA_SOURCE_DIR +
+                                "/scripts/demo-site' " + step + " '" + folder.string() + "' 2>&1; echo \"exit=$?\"";
     std::string text = test::CommandOutput(command);
     const auto at = text.rfind("exit=");
     const int status = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 5);
@@ -76,7 +76,8 @@ TEST_F(DemoSiteTest, PreparedTwiceThenServedItSendsAndGets)
     const AppPaths paths(site.ProgramFolder(), site.WorkFolder(), folder / "lumo" / "Config.ini");
     EXPECT_EQ(fs::status(paths.SettingIni()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(IniFile::Read(paths.SettingIni(), "DestDriver", "driver", "", 256), std::getenv("DROVETTA_TEST_ODBC_DRIVER"));
+    EXPECT_EQ(IniFile::Read(paths.SettingIni(), "DestDriver", "driver", "", 256),
+              std::getenv("DROVETTA_TEST_ODBC_DRIVER"));
     EXPECT_TRUE(fs::exists(paths.ImagesFolder() / "main.gif"));
 
     ASSERT_EQ(DemoSiteScript("serve", folder, &printed), 0) << printed;
@@ -119,6 +120,18 @@ TEST_F(DemoSiteTest, PreparedTwiceThenServedItSendsAndGets)
     form.tglANDRMulai(DateTime{today.year, today.month, today.day});
     form.tglANDRSampai(DateTime{today.year, today.month, today.day});
 
+    // The day's end first: the handheld's database comes in; then the next day's data goes out.
+    ui.Clear();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ops.btnGETANDR_Click();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(ui.Messages().back().text, " ***************** Process finish.. ***************** ")
+        << ::testing::PrintToString(ui.Statuses());
+    EXPECT_NE(Psql(kDatabase, "select count(*) from Orders where SLSCD = '" + salesman.substr(0, 4) + "'"), "0\n");
+    EXPECT_NE(Psql(kDatabase, "select count(*) from usersDevice where LastSyncGetDT is not null and SLSCD = '" +
+                                  salesman.substr(0, 4) + "'"),
+              "0\n");
+
     ui.Clear();
     ui.AnswerNext(MsgAnswer::Yes);
     ops.btnSendANDR_Click();
@@ -126,16 +139,6 @@ TEST_F(DemoSiteTest, PreparedTwiceThenServedItSendsAndGets)
     EXPECT_EQ(ui.Messages().back().text, "***************** Process finish.. *****************") << ui.LastStatus();
     EXPECT_TRUE(fs::exists(site.AdbHome() / "devices" / device / "sdcard/Android/data/com.lumo.droid/files/databases" /
                            "LumoDROID.db"));
-
-    ui.Clear();
-    ui.AnswerNext(MsgAnswer::Yes);
-    ops.btnGETANDR_Click();
-    ASSERT_FALSE(ui.Messages().empty());
-    EXPECT_EQ(ui.Messages().back().text, " ***************** Process finish.. ***************** ") << ui.LastStatus();
-    EXPECT_NE(Psql(kDatabase, "select count(*) from Orders where SLSCD = '" + salesman.substr(0, 4) + "'"), "0\n");
-    EXPECT_NE(Psql(kDatabase, "select count(*) from usersDevice where LastSyncGetDT is not null and SLSCD = '" +
-                                  salesman.substr(0, 4) + "'"),
-              "0\n");
 }
 
 } // namespace

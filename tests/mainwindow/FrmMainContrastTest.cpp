@@ -55,7 +55,7 @@ TEST_F(ContrastTest, PaneCaptionsAreReadableOnTheSkin)
     frmMain& window = Window();
     window.show();
     const std::vector<std::function<void()>> panes = {
-        [&] { window.cmdOnline_Click(); },   [&] { window.cmdSettings_Click(); }, [&] { window.cmdUser_Click(); },
+        [&] { window.cmdOnline_Click(); },  [&] { window.cmdSettings_Click(); }, [&] { window.cmdUser_Click(); },
         [&] { window.cmdUserLev_Click(); }, [&] { window.cmdTool_Click(); },
     };
     int checked = 0;

@@ -119,8 +119,9 @@ TEST(WebServiceSimulator, EachSalesmanGetsHisOwnTableRowsBeforeTheSharedOnes)
                  {"S03", R"([{"BANKCD":"ALL"}])"}};
     for (const auto& c : cases) {
         std::string answer =
-            client.RestGet(sim.BaseUrl() + "mobile_get_data?" + Location() + "&slscd=" + c.slscd + "&tablenm=Bank",
-                           "u", "p", {})
+            client
+                .RestGet(sim.BaseUrl() + "mobile_get_data?" + Location() + "&slscd=" + c.slscd + "&tablenm=Bank", "u",
+                         "p", {})
                 .text;
         std::erase(answer, '"');
         EXPECT_EQ(WebServiceSimulator::DecodePayload(answer), c.rows) << c.slscd;

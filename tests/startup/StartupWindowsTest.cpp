@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QApplication>
 #include <QImageReader>
 #include <QInputDevice>
 #include <QKeyEvent>
