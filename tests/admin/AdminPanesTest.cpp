@@ -7,12 +7,14 @@
 #include "tests/admin/AdminSite.h"
 #include "tests/fixtures/qt/QtTestApp.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <memory>
@@ -392,8 +394,12 @@ TEST_F(AdminPanesTest, ListColumnsShowWholeDeviceIds)
     const QTreeWidgetItem* row = list->topLevelItem(0);
     ASSERT_NE(row, nullptr);
     for (int column = 0; column + 1 < list->columnCount(); ++column) {
-        const int needed = list->fontMetrics().horizontalAdvance(row->text(column)) +
-                           (row->icon(column).isNull() ? 0 : list->iconSize().width());
+        // What the list's delegate says the cell needs (text, icon and margins).
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        const int needed = list->itemDelegate()->sizeHint(option, list->model()->index(0, column)).width();
         EXPECT_GE(list->columnWidth(column), needed) << row->text(column).toStdString();
     }
 }
