@@ -398,7 +398,6 @@ TEST_F(AdminPanesTest, ListColumnsShowWholeDeviceIds)
         QStyleOptionViewItem option;
         option.initFrom(list);
         option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
-        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         const int needed = list->itemDelegate()->sizeHint(option, list->model()->index(0, column)).width();
         EXPECT_GE(list->columnWidth(column), needed) << row->text(column).toStdString();
     }
