@@ -127,22 +127,25 @@ TEST_F(DemoBackEnd, FillsTheBackEndWithConsistentRows)
     EXPECT_EQ(s_db->Scalar("select custnm from customers where custcd = 'K0002'"), "Warung Mak'e");
 }
 
-TEST_F(DemoBackEnd, CleaningOnTheDayItWasMadeForKeepsPricesPromotionsAndDiscounts)
+TEST(DemoData, CleaningOnTheDayItWasMadeForKeepsPricesPromotionsAndDiscounts)
 {
+    // A database of its own: the cleaning deletes rows.
+    const auto db = LoadedBackEnd("schema_demo_clean");
+    db->Exec(DemoOutput::PostgresInserts(DemoData::Generate(test::TestCatalogue(), kSize)));
     const char* tables[] = {"price", "promo", "discmast"};
     std::vector<std::string> before;
     for (const char* table : tables) {
-        before.push_back(s_db->Scalar(std::string("select count(*) from ") + table));
+        before.push_back(db->Scalar(std::string("select count(*) from ") + table));
         EXPECT_NE(before.back(), "0") << table;
     }
     const DemoDay today = kSize.today;
     char start[16];
     std::snprintf(start, sizeof start, "%04d-%02d-%02d", today.year, today.month, today.day);
-    s_db->Exec(std::string("select Pelloran_Cleaning_Inactive('") + start + "')");
+    db->Exec(std::string("select Pelloran_Cleaning_Inactive('") + start + "')");
     for (std::size_t i = 0; i < std::size(tables); ++i) {
-        EXPECT_EQ(s_db->Scalar(std::string("select count(*) from ") + tables[i]), before[i]) << tables[i];
+        EXPECT_EQ(db->Scalar(std::string("select count(*) from ") + tables[i]), before[i]) << tables[i];
     }
-    EXPECT_EQ(s_db->Scalar("select to_char(opendt, 'YYYY-MM-DD') from settings"), start);
+    EXPECT_EQ(db->Scalar("select to_char(opendt, 'YYYY-MM-DD') from settings"), start);
 }
 
 TEST(DemoData, DatesFollowTheDayTheDataIsMadeFor)
