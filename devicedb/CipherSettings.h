@@ -23,9 +23,21 @@ public:
     const std::string& Key() const { return m_key; }
     int Compatibility() const { return m_compatibility; }
 
+    // The same settings keyed with a key already derived from the passphrase, in SQLCipher's
+    // raw form "x'<key hex><salt hex>'": an open then skips the costly key derivation. Such a
+    // key fits only the file whose salt it carries.
+    CipherSettings WithRawKey(std::string rawKey) const
+    {
+        CipherSettings keyed = *this;
+        keyed.m_rawKey = std::move(rawKey);
+        return keyed;
+    }
+    const std::string& RawKey() const { return m_rawKey; }
+
 private:
     std::string m_key = kDefaultDeviceKey;
     int m_compatibility = kDefaultCompatibility;
+    std::string m_rawKey;
 };
 
 } // namespace drovetta

@@ -76,7 +76,7 @@ DeviceDbStatus DeviceDatabase::OpenCipher(const std::filesystem::path& file, con
         return status;
     }
     // The key goes through the API, never into SQL text.
-    const std::string& key = cipher.Key();
+    const std::string& key = cipher.RawKey().empty() ? cipher.Key() : cipher.RawKey();
     int rc = sqlite3_key(m_db, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
         status = Fail(rc);

@@ -26,7 +26,7 @@ public:
     DeviceDatabase(const DeviceDatabase&) = delete;
     DeviceDatabase& operator=(const DeviceDatabase&) = delete;
 
-    // Opens a keyed file with the passphrase and compatibility of `cipher`, and checks that
+    // Opens a keyed file with the passphrase (or the raw key) and compatibility of `cipher`, and checks that
     // the key reads it (a wrong key fails here, "file is not a database").
     DeviceDbStatus OpenCipher(const std::filesystem::path& file, const CipherSettings& cipher,
                               DeviceFileMode mode = DeviceFileMode::MustExist);

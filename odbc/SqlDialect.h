@@ -21,8 +21,9 @@ public:
     virtual SqlDialectKind Kind() const = 0;
 
     // A table or column name as the statement writes it. SQL Server: as given when it is a
-    // plain name, else in brackets. PostgreSQL: as given; a name that is not plain (letters,
-    // digits, "_", not starting with a digit) is refused with OdbcError.
+    // plain name and no reserved word ("TOP", "KEY"), else in brackets. PostgreSQL: as given;
+    // a name that is not plain (letters, digits, "_", not starting with a digit) is refused
+    // with OdbcError.
     virtual std::string Name(const std::string& name) const = 0;
     // A table of `database`: SQL Server "database.dbo.table"; PostgreSQL the table alone (the
     // connection's own database).

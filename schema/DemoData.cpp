@@ -240,7 +240,7 @@ private:
     static Driver DriverOf(const CatalogueTable& table)
     {
         const std::string name = Identifier::Upper(table.name);
-        if (name == "SYNCSETTING" || name == "LOGIND") {
+        if (name == "SYNCSETTING" || name == "LOGIND" || name == "GETUPLOADPENDING") {
             return Driver::None;
         }
         if (name == "TB_COMPANY" || name == "VERSION" || name == "SETTINGS" || name == "MSETTINGS" ||

@@ -28,26 +28,26 @@ language sql stable as $$
                    where table_schema = 'dbo' and table_name = lower(tablenm) and column_name = lower(columnnm))
 $$;
 
--- Get side, before a get from the device: empties every table the get then fills, so the
--- rows of the device replace what an earlier get of the same data brought in. A repeated
--- get therefore neither duplicates nor loses rows.
+-- Get side, before the import: the get empties each table it imports inside the one
+-- transaction that imports them all, so a failed get leaves every table as it was, and a
+-- package, which carries fewer tables, leaves the others alone. Nothing is left to clean
+-- here; the procedure stays as the hook the get calls first.
 create or replace function dbo.pelloran_cleaning_db() returns void
 language plpgsql as $$
 begin
-    perform dbo.pel_empty_tables(array[
-        'bayar', 'collections', 'orderdtl', 'orders', 'payments', 'returndtl', 'rtn', 'stock', 'stockmstr', 'sales',
-        'cn', 'surveydata', 'locationdt', 'visit', 'stkopname', 'transequipment', 'transgalon', 'tgtbanded',
-        'voucher', 'msales', 'arbackcheck', 'marketauditdata', 'marketsurveydata', 'customerphone',
-        'customerktpdata', 'listapps', 'creditdebitnote', 'creditdebitnotedtl']);
 end $$;
 
 -- Send side, before a download: empties the transaction tables that the last get brought
--- in and that the download does not refill. The online upload of that get has already
--- posted them, and the device receives these tables empty, so the back end starts the
--- new round as the device does.
+-- in and that the download does not refill, once the online upload of that get has posted
+-- them (dbo.getuploadpending holds the get until then; its rows stay while it waits), and
+-- the device receives these tables empty, so the back end starts the new round as the
+-- device does.
 create or replace function dbo.pelloran_cleaningsend_db() returns void
 language plpgsql as $$
 begin
+    if exists (select 1 from dbo.getuploadpending) then
+        return;
+    end if;
     perform dbo.pel_empty_tables(array[
         'bayar', 'orderdtl', 'orders', 'payments', 'returndtl', 'rtn', 'stock', 'stockmstr', 'surveydata',
         'locationdt', 'visit', 'transequipment', 'transgalon', 'voucher', 'arbackcheck', 'marketauditdata',

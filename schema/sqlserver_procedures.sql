@@ -25,18 +25,18 @@ BEGIN
 END
 GO
 
+-- The get empties each table it imports inside its own transaction: nothing to clean here.
 CREATE OR ALTER PROCEDURE dbo.Pelloran_Cleaning_DB AS
 BEGIN
     SET NOCOUNT ON;
-    EXEC dbo.pel_empty_tables N'Bayar,Collections,OrderDtl,Orders,Payments,ReturnDtl,RTN,Stock,StockMSTR,Sales,CN,
-        SurveyData,LocationDT,Visit,StkOpname,TransEquipment,TransGalon,TGTBANDED,VOUCHER,MSALES,ARBACKCHECK,
-        MARKETAUDITDATA,MARKETSURVEYDATA,CUSTOMERPHONE,CUSTOMERKTPDATA,LISTAPPS,CREDITDEBITNOTE,CREDITDEBITNOTEDTL';
 END
 GO
 
+-- The rows of a get stay until its upload succeeded (dbo.GetUploadPending holds it until then).
 CREATE OR ALTER PROCEDURE dbo.Pelloran_CleaningSend_DB AS
 BEGIN
     SET NOCOUNT ON;
+    IF EXISTS (SELECT 1 FROM dbo.GetUploadPending) RETURN;
     EXEC dbo.pel_empty_tables N'Bayar,OrderDtl,Orders,Payments,ReturnDtl,RTN,Stock,StockMSTR,SurveyData,LocationDT,
         Visit,TransEquipment,TransGalon,VOUCHER,ARBACKCHECK,MARKETAUDITDATA,MARKETSURVEYDATA,CUSTOMERPHONE,LISTAPPS,
         CREDITDEBITNOTE,CREDITDEBITNOTEDTL';

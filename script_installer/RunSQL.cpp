@@ -148,6 +148,35 @@ void RunSQL::DeletePlainFile()
     }
 }
 
+void RunSQL::DropPlainFileAfterFailure()
+{
+    if (m_plainFile.empty() || m_fileNM != m_plainFile || !FileExists(m_fileNM)) {
+        return;
+    }
+    if (!m_cipheredFile.empty()) {
+        DeleteFile(m_fileNM);
+        return;
+    }
+    // The plain file took the enciphered script's own name: enciphering it again gives the
+    // operator his script back (the cipher is its own inverse). From here on it is the
+    // enciphered script again, to go only once a batch has run.
+    std::string error;
+    if (!ScriptCipher::ApplyToFile(m_scriptKey, fs::path(m_fileNM), fs::path(m_fileNM), error)) {
+        DeleteFile(m_fileNM);
+        return;
+    }
+    m_cipheredFile = m_fileNM;
+    m_plainFile.clear();
+}
+
+void RunSQL::DeleteCipheredFile()
+{
+    if (!m_cipheredFile.empty()) {
+        DeleteFile(m_cipheredFile);
+        m_cipheredFile.clear();
+    }
+}
+
 KestruneSettings RunSQL::Settings() const
 {
     return KestruneSettings::Read([this](const std::string& section, const std::string& key, const std::string& def) {
@@ -219,10 +248,10 @@ bool RunSQL::ReadSQLFile(const std::string& mPassword)
             Message("Decryption failed", kExclamation, "Error");
             return false;
         }
-        // The enciphered file goes once deciphered, unless the plain file took its place.
-        if (!SameFile(m_fileNM, target)) {
-            DeleteFile(m_fileNM);
-        }
+        // The enciphered file stays until a batch has run: only then is the password known
+        // to have been right, and a wrong one must not cost the operator his script.
+        m_cipheredFile = SameFile(m_fileNM, target) ? std::string() : m_fileNM;
+        m_scriptKey = codec.ToAnsi(mPassword);
         m_fileNM = target;
         m_plainFile = target;
         std::ifstream in(fs::path(target), std::ios::binary);
@@ -281,12 +310,13 @@ bool RunSQL::ExecuteSQL()
     std::string text;
     ServerError error;
     const auto fail = [&]() {
-        DeletePlainFile();
+        DropPlainFileAfterFailure();
         Message(text, kOkOnly);
         Message(error.description, kExclamation, "Error");
         m_conn->Rollback();
         return false;
     };
+    bool ran = false;
     try {
         if (!m_conn->Begin(error)) {
             return fail();
@@ -311,13 +341,19 @@ bool RunSQL::ExecuteSQL()
                 text = VersionRule::AfterMarker(text);
             }
             // A batch of blanks and line breaks does nothing on the server; it is not sent.
-            if (!IsBlank(text) && !m_conn->Execute(text, {}, error)) {
-                return fail();
+            if (!IsBlank(text)) {
+                if (!m_conn->ExecuteBatch(text, error)) {
+                    return fail();
+                }
+                ran = true;
             }
         }
         DeletePlainFile();
         if (!m_conn->Commit(error)) {
             return fail();
+        }
+        if (ran) {
+            DeleteCipheredFile();
         }
         return true;
     } catch (const std::exception& e) {

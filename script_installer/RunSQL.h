@@ -60,6 +60,10 @@ private:
     std::int32_t HashKey(const std::string& s) const;
 
     void DeletePlainFile();
+    // After a failed batch: the plain file goes, or is enciphered back when it took the
+    // enciphered script's own name.
+    void DropPlainFileAfterFailure();
+    void DeleteCipheredFile();
     void Message(const std::string& text, int style, const std::string& title = kDefaultTitle);
     KestruneSettings Settings() const;
 
@@ -69,6 +73,8 @@ private:
     std::string m_fileNM;
     std::string m_keyCode;
     std::string m_plainFile;
+    std::string m_cipheredFile; // the script as sent, kept until one of its batches has run
+    std::string m_scriptKey;    // the password the plain file was deciphered with
     std::int32_t m_gByteNumber = 0;
     std::int32_t m_gByteTotal = 0;
     std::vector<std::string> m_batches;

@@ -1,5 +1,7 @@
 #include "ServerLink.h"
 
+#include "UnparsedBatch.h"
+
 #include "odbc/BackEndDriver.h"
 #include "odbc/OdbcConnection.h"
 #include "odbc/OdbcConnectionString.h"
@@ -105,6 +107,13 @@ bool ServerLink::Execute(const std::string& sql, const std::vector<std::string>&
         error = ToError(e);
         return false;
     }
+}
+
+bool ServerLink::ExecuteBatch(const std::string& batch, ServerError& error)
+{
+    // SQL Server knows no "?" operator; there the batch goes as it stands.
+    const bool wrap = m_postgres && UnparsedBatch::NeedsWrapping(batch);
+    return Execute(wrap ? UnparsedBatch::ForPostgreSql(batch) : batch, {}, error);
 }
 
 bool ServerLink::FirstRowField(const std::string& sql, int index, std::optional<std::string>& value, ServerError& error)

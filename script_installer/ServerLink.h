@@ -35,6 +35,9 @@ public:
 
     // Runs `sql` with `params` bound in order as text.
     bool Execute(const std::string& sql, const std::vector<std::string>& params, ServerError& error);
+    // Runs a script batch as it stands: a "?" in it is the script's own text (an operator, a
+    // character in a literal), never a parameter marker.
+    bool ExecuteBatch(const std::string& batch, ServerError& error);
     // Field `index` (0-based) of the first row of `sql`; std::nullopt for no row or a null field.
     bool FirstRowField(const std::string& sql, int index, std::optional<std::string>& value, ServerError& error);
 

@@ -60,10 +60,13 @@ KESTRUNE_API const char* kestrune_runsql_get_gByteTotal(kestrune_runsql* object)
 /* Connects to the server of the configuration file; xDatabase is accepted and not used. */
 KESTRUNE_API int kestrune_runsql_ConnectSQL(kestrune_runsql* object, const char* xDatabase);
 
-/* Deciphers FileNM with the password into the ".SQL" file and cuts it into batches. */
+/* Deciphers FileNM with the password into the ".SQL" file and cuts it into batches. The
+ * enciphered file stays until a batch of it has run: a wrong password costs the plain file
+ * only. */
 KESTRUNE_API int kestrune_runsql_ReadSQLFile(kestrune_runsql* object, const char* mPassword);
 
-/* Runs batch gByteNumber in a transaction of its own, with its version checks. */
+/* Runs batch gByteNumber in a transaction of its own, with its version checks. The batch goes
+ * to the server as it stands: a "?" in it is never taken for a parameter marker. */
 KESTRUNE_API int kestrune_runsql_ExecuteSQL(kestrune_runsql* object);
 
 #ifdef __cplusplus

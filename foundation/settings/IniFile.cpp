@@ -50,15 +50,22 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// The file split into lines, remembering the line ending it uses.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The file split into lines, remembering the line ending it uses and a leading byte-order mark.
 struct IniText {
+    std::string bom;
     std::vector<std::string> lines;
     std::string newline = "\r\n";
     bool endsWithNewline = true;
 
-    static IniText Parse(const std::string& content)
+    static IniText Parse(std::string_view content)
     {
         IniText ini;
+        if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+            ini.bom = kUtf8Bom;
+            content.remove_prefix(kUtf8Bom.size());
+        }
         const size_t firstLf = content.find('\n');
         if (firstLf != std::string::npos && (firstLf == 0 || content[firstLf - 1] != '\r')) {
             ini.newline = "\n";
@@ -70,7 +77,7 @@ struct IniText {
             if (!hasLf) {
                 end = content.size();
             }
-            std::string line = content.substr(start, end - start);
+            std::string line(content.substr(start, end - start));
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
@@ -83,7 +90,7 @@ struct IniText {
 
     std::string Join() const
     {
-        std::string out;
+        std::string out = bom;
         for (size_t i = 0; i < lines.size(); ++i) {
             out += lines[i];
             if (i + 1 < lines.size() || endsWithNewline) {
@@ -188,7 +195,8 @@ bool HasLineBreakOrNul(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// Writes `content` beside `target` and renames it over `target`, keeping the old file's mode.
+// Writes `content` beside `target` and renames it over `target`, keeping the old file's mode;
+// a new file is the owner's alone (mkstemp's mode, whatever the umask).
 bool ReplaceFile(const fs::path& target, const std::string& content, std::string* error)
 {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -202,7 +210,7 @@ bool ReplaceFile(const fs::path& target, const std::string& content, std::string
     }
     struct stat old {};
     const bool existed = stat(target.c_str(), &old) == 0;
-    fchmod(fd, existed ? (old.st_mode & 07777) : 0644);
+    fchmod(fd, existed ? (old.st_mode & 07777) : 0600);
     size_t done = 0;
     bool ok = true;
     while (done < content.size()) {
@@ -226,6 +234,36 @@ bool ReplaceFile(const fs::path& target, const std::string& content, std::string
         return Fail(error, "cannot write " + target.string() + ": " + std::strerror(e));
     }
     return true;
+}
+
+// Sets one entry (names and value already in the code page and checked) in the parsed file.
+void Set(IniText& ini, const IniFile::Entry& entry)
+{
+    const std::string& k = entry.key;
+    const std::string& v = entry.value;
+    const size_t header = FindSection(ini, entry.section);
+    if (header == std::string::npos) {
+        ini.lines.push_back("[" + entry.section + "]");
+        ini.lines.push_back(k + "=" + v);
+        ini.endsWithNewline = true;
+        return;
+    }
+    const size_t line = FindKey(ini, header, k);
+    if (line != std::string::npos) {
+        // Keep the key's stored spelling; only the value changes.
+        const std::string stored(KeyValue(ini.lines[line])->first);
+        ini.lines[line] = stored + "=" + v;
+        return;
+    }
+    // After the section's last non-blank line, so blank separator lines stay in place.
+    size_t at = SectionEnd(ini, header);
+    while (at > header + 1 && Trim(ini.lines[at - 1]).empty()) {
+        --at;
+    }
+    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at), k + "=" + v);
+    if (at == ini.lines.size() - 1) {
+        ini.endsWithNewline = true;
+    }
 }
 
 } // namespace
@@ -268,18 +306,34 @@ std::string IniFile::Read(const fs::path& file, const std::string& section, cons
 bool IniFile::Write(const fs::path& file, const std::string& section, const std::string& key, const std::string& value,
                     std::string* error, const AnsiCodec& codec)
 {
-    const std::string s = codec.ToAnsi(section);
-    const std::string k = codec.ToAnsi(key);
-    const std::string v = codec.ToAnsi(value);
-    if (Trim(s).empty() || s.find(']') != std::string::npos || HasLineBreakOrNul(s)) {
-        return Fail(error, "invalid section name \"" + section + "\"");
-    }
-    if (Trim(k).empty() || k.find('=') != std::string::npos || Trim(k).front() == '[' || Trim(k).front() == ';' ||
-        HasLineBreakOrNul(k)) {
-        return Fail(error, "invalid key name \"" + key + "\"");
-    }
-    if (HasLineBreakOrNul(v)) {
-        return Fail(error, "a value may not hold a line break or NUL (key \"" + key + "\")");
+    return WriteAll(file, {{section, key, value}}, error, codec);
+}
+
+bool IniFile::WriteAll(const fs::path& file, const std::vector<Entry>& entries, std::string* error,
+                       const AnsiCodec& codec)
+{
+    // Every entry is checked before the file is touched, so a refusal writes nothing.
+    std::vector<Entry> ansi;
+    for (const Entry& entry : entries) {
+        const std::string s = codec.ToAnsi(entry.section);
+        const std::string k = codec.ToAnsi(entry.key);
+        const std::string v = codec.ToAnsi(entry.value);
+        if (Trim(s).empty() || s.find(']') != std::string::npos || HasLineBreakOrNul(s) ||
+            codec.ToUtf8(s) != entry.section) {
+            return Fail(error, "invalid section name \"" + entry.section + "\"");
+        }
+        if (Trim(k).empty() || k.find('=') != std::string::npos || Trim(k).front() == '[' || Trim(k).front() == ';' ||
+            HasLineBreakOrNul(k) || codec.ToUtf8(k) != entry.key) {
+            return Fail(error, "invalid key name \"" + entry.key + "\"");
+        }
+        if (HasLineBreakOrNul(v)) {
+            return Fail(error, "a value may not hold a line break or NUL (key \"" + entry.key + "\")");
+        }
+        if (codec.ToUtf8(v) != entry.value) {
+            return Fail(error, "the value of key \"" + entry.key + "\" holds a character that code page " +
+                                   codec.CodePage() + " cannot store");
+        }
+        ansi.push_back({std::string(Trim(s)), std::string(Trim(k)), v});
     }
 
     fs::path target = Resolve(file);
@@ -298,32 +352,8 @@ bool IniFile::Write(const fs::path& file, const std::string& section, const std:
         }
         ini = IniText::Parse(*content);
     }
-
-    const size_t header = FindSection(ini, Trim(s));
-    if (header == std::string::npos) {
-        if (!ini.lines.empty() && !ini.endsWithNewline) {
-            ini.endsWithNewline = true;
-        }
-        ini.lines.push_back("[" + std::string(Trim(s)) + "]");
-        ini.lines.push_back(std::string(Trim(k)) + "=" + v);
-        ini.endsWithNewline = true;
-    } else {
-        const size_t line = FindKey(ini, header, Trim(k));
-        if (line != std::string::npos) {
-            // Keep the key's stored spelling; only the value changes.
-            const std::string stored(KeyValue(ini.lines[line])->first);
-            ini.lines[line] = stored + "=" + v;
-        } else {
-            // After the section's last non-blank line, so blank separator lines stay in place.
-            size_t at = SectionEnd(ini, header);
-            while (at > header + 1 && Trim(ini.lines[at - 1]).empty()) {
-                --at;
-            }
-            ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(Trim(k)) + "=" + v);
-            if (at == ini.lines.size() - 1) {
-                ini.endsWithNewline = true;
-            }
-        }
+    for (const Entry& entry : ansi) {
+        Set(ini, entry);
     }
     return ReplaceFile(target, ini.Join(), error);
 }

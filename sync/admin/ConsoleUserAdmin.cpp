@@ -18,6 +18,29 @@ std::string ConsoleUserAdmin::StoredPassword(const std::string& typed) const
     return drovetta::StoredPassword(typed, m_paths.SettingIni());
 }
 
+bool ConsoleUserAdmin::PasswordAccepted(const std::string& typed) const
+{
+    // A new user needs a password; an edit with an empty box keeps the stored one.
+    if (TrimBlanks(typed).empty()) {
+        if (m_state.EditMode == "ADD") {
+            m_backEnd.SetStatus(kBlankPasswordStatus);
+            return false;
+        }
+        return true;
+    }
+    std::string problem;
+    try {
+        problem = StoredPasswordProblem(typed, m_paths.SettingIni());
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (!problem.empty()) {
+        m_backEnd.SetStatus(problem);
+        return false;
+    }
+    return true;
+}
+
 ConsoleUserAdmin::ListResult ConsoleUserAdmin::LoadUsersList()
 {
     ListResult result;
@@ -76,6 +99,9 @@ bool ConsoleUserAdmin::Save(const ConsoleUserEntry& e, const ConsoleUserSite& s)
     }
     if (e.UserName.empty()) {
         m_backEnd.SetStatus("User Name Could not be blank...");
+        return false;
+    }
+    if (!PasswordAccepted(e.Password)) {
         return false;
     }
     const std::string stored = StoredPassword(e.Password);

@@ -37,6 +37,8 @@ struct ConsoleUserSite {
 // configured back-end database.
 class ConsoleUserAdmin {
 public:
+    static constexpr const char* kBlankPasswordStatus = "Password Could not be blank...";
+
     ConsoleUserAdmin(EngineState& state, BackEnd& backEnd, AppPaths paths);
 
     // Every UsersSec row in the server's order. A failure (or a Null name or level) shows
@@ -52,10 +54,12 @@ public:
     // User selected..." and false.
     bool BeginEdit(const std::string& userName);
     bool Delete(const std::string& userName);
-    // EditMode "ADD" or "EDIT": refuses an empty user name ("User Name Could not be blank...");
-    // "ADD" inserts the row, "EDIT" rewrites the row of EditUserName. An edit with an empty
-    // password box keeps the stored password. Returns whether a row was written with every
-    // statement run; a failure leaves its error (passwords masked) on the status line.
+    // EditMode "ADD" or "EDIT": refuses an empty user name ("User Name Could not be blank..."),
+    // an empty password at "ADD" (kBlankPasswordStatus) and a password that could not be stored
+    // exactly (the reason on the status line), all before anything is written; "ADD" inserts
+    // the row, "EDIT" rewrites the row of EditUserName. An edit with an empty password box
+    // keeps the stored password. Returns whether a row was written with every statement run;
+    // a failure leaves its error (passwords masked) on the status line.
     bool Save(const ConsoleUserEntry& entry, const ConsoleUserSite& site);
     void Undo();
 
@@ -63,6 +67,9 @@ public:
     std::string StoredPassword(const std::string& typed) const;
 
 private:
+    // Whether the typed password may be saved in the current EditMode; says why not.
+    bool PasswordAccepted(const std::string& typed) const;
+
     EngineState& m_state;
     BackEnd& m_backEnd;
     AppPaths m_paths;

@@ -9,6 +9,7 @@
 #include "sync/get/DevicePackageImport.h"
 #include "sync/get/DeviceTableImporter.h"
 #include "sync/get/GetChain.h"
+#include "sync/get/PendingGetUpload.h"
 #include "sync/online/upload/OnlineUpload.h"
 #include "sync/validation/ValidateSalesDevice.h"
 
@@ -36,6 +37,10 @@ void AndroidPaneOperations::btnGETANDR_Click()
         if (!p.state.DeviceValid) {
             return;
         }
+        std::string superseded;
+        if (!PendingGetUpload::AskBeforeGet(p.backEnd, p.ui, typedCode, superseded)) {
+            return;
+        }
         if (!fileMode && !p.transfer.SynchronizeDatabases()) {
             p.ui.MessageBox("*** Synchronizing process failed. Please try again.. ***", MsgCritical, "Failed");
             return;
@@ -44,7 +49,15 @@ void AndroidPaneOperations::btnGETANDR_Click()
         const BackEndSettingsData& s = p.state.BackEndSettings;
         p.backEnd.SetStatus("Execute Procedure for transfer data from db file(s) to BackEnd Server(" + s.Server +
                             ")...");
-        const bool pulledFileThere = FileExists(p.state.DevicePaths.PC.PathIn);
+        const std::string& pulledFile = p.state.DevicePaths.PC.PathIn;
+        if (!fileMode && !FileExists(pulledFile)) {
+            // Without the pulled file there is nothing of this get to import or send; the
+            // back end still holds an earlier get, which is not this salesman's to send.
+            p.ui.MessageBox("The database file got from the device (" + pulledFile +
+                                ") is not there. Nothing was imported or sent to the server..",
+                            MsgExclamation, "Failed");
+            return;
+        }
 
         const Catalogue* catalogue = p.LoadCatalogue();
         if (!catalogue) {
@@ -52,26 +65,29 @@ void AndroidPaneOperations::btnGETANDR_Click()
             return;
         }
         DevicePackageImport package(p.backEnd, p.state, p.ui, p.form, p.paths, *catalogue);
-        bool import = pulledFileThere;
-        if (fileMode) {
-            if (!package.ImportDevicePackage()) {
-                p.ui.MessageBox("File tidak ada/tidak valid..", MsgExclamation, "File");
-                return;
-            }
-            import = true;
+        if (fileMode && !package.ImportDevicePackage()) {
+            p.ui.MessageBox("File tidak ada/tidak valid..", MsgExclamation, "File");
+            return;
         }
-        if (import) {
+        {
             DeviceTableImporter importer(p.backEnd, p.state, p.ui, LoadCipherSettings(p.paths.SettingIni()), catalogue);
             const DeviceFiles files(p.paths);
             GetChain chain(p.backEnd, p.state, p.ui, files, importer);
+            // The pulled file stays, out of the next pull's way, until the upload of its rows
+            // succeeded; a package stays where it is until then.
+            const std::filesystem::path keptFile =
+                fileMode ? std::filesystem::path() : PendingGetUpload::KeptFile(pulledFile, typedCode);
+            chain.RecordPendingUpload(typedCode, keptFile);
             if (!chain.execGetFromDevice(s.Server, s.Database, s.UserID, s.Password, kDeviceKindAndroid, fileMode,
                                          typedCode)) {
                 p.ui.MessageBox("A problem occured. Process aborted..", MsgOkOnly, "Failed");
                 return;
             }
-            if (fileMode) {
-                package.DeleteDevicePackage();
+            p.state.DeviceDb.reset(); // the pulled file is moved next
+            if (!fileMode && !PendingGetUpload::Keep(pulledFile, keptFile)) {
+                p.backEnd.SetStatus("The file got from the device could not be kept as " + keptFile.string());
             }
+            PendingGetUpload::Discard(superseded);
         }
 
         p.backEnd.SetStatus("Execute Store Procedure for storing data to BackEnd Server(" + s.Server + ")...");
@@ -80,6 +96,10 @@ void AndroidPaneOperations::btnGETANDR_Click()
         if (!upload.SendOnlineData(p.form.ChkSO())) {
             p.ui.MessageBox("Process send Data to server failed......", MsgInformation, "information");
             return;
+        }
+        PendingGetUpload::Uploaded(p.backEnd, typedCode);
+        if (fileMode) {
+            package.DeleteDevicePackage();
         }
         // The salesman code is the operator's text: it travels as a bound value.
         p.backEnd.ExecBackEndSql("update UsersDevice set LastSyncGetDT=" + p.backEnd.Dialect().CurrentDateTime() +

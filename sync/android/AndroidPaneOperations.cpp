@@ -66,6 +66,7 @@ void AndroidPaneOperations::Wiring::Guard(const std::function<void()>& command)
 {
     std::string error;
     try {
+        backEnd.ReviveCn(); // the back end may have restarted since the last operation
         command();
         return;
     } catch (const OdbcError& e) {

@@ -4,6 +4,7 @@
 #include "sync/android/AndroidPaneWiring.h"
 #include "sync/backendsync/BackEndSync.h"
 #include "sync/device/DeviceFiles.h"
+#include "sync/get/PendingGetUpload.h"
 #include "sync/validation/ValidateSalesDevice.h"
 
 namespace drovetta {
@@ -16,6 +17,9 @@ void AndroidPaneOperations::btnSendANDR_Click()
         p.state.SalesCode = typedCode;
         if (p.ui.MessageBox("Do you want to send data to device?", MsgYesNo + MsgQuestion + MsgDefaultButton2,
                             "Confirmation") != MsgAnswer::Yes) {
+            return;
+        }
+        if (!PendingGetUpload::AskBeforeSend(p.backEnd, p.ui, typedCode)) {
             return;
         }
         p.state.TransferDirection = "Download";

@@ -74,6 +74,31 @@ bool BackEnd::ConnectBackEnd()
     }
 }
 
+bool BackEnd::ReviveCn()
+{
+    if (!m_state.Cn || !m_state.Cn->IsOpen()) {
+        return false;
+    }
+    if (m_state.Cn->InTransaction()) {
+        return true; // an operation is using it: a drop is that operation's failure
+    }
+    try {
+        m_state.Cn->Scalar("select 1");
+        return true;
+    } catch (const OdbcError&) {
+        // Dropped: one new connection below.
+    }
+    try {
+        const BackEndSettingsData& s = m_state.BackEndSettings;
+        auto fresh = std::make_shared<OdbcConnection>();
+        fresh->Open(OdbcConnectionString::ForBackEnd(m_state.Driver, s.Server, s.Database, s.UserID, s.Password));
+        m_state.Cn = std::move(fresh);
+        return true;
+    } catch (const OdbcError&) {
+        return false;
+    }
+}
+
 std::string BackEnd::ErrorStatus(long number, const std::string& description)
 {
     return "Error " + std::to_string(number) + " : " + description;

@@ -28,6 +28,13 @@ public:
     // a message box and asks for the server settings window; returns whether Cn is open.
     bool ConnectBackEnd();
 
+    // Before an operation: when the shared connection Cn was open but the back end has dropped
+    // it since (a restart, a killed session), opens it again, once, with the settings read at
+    // start-up. Returns whether Cn is usable. A failed reopen is not reported here: Cn stays
+    // as it was and the operation fails with its usual error. A Cn never opened is left to
+    // ConnectBackEnd; one inside a transaction is left alone.
+    bool ReviveCn();
+
     // Runs one statement with its parameter values on a connection of its own. A failure
     // goes to the status line ("Error <n> : <description>", with every non-empty text of
     // `secrets` masked: the server may quote the failing row); returns whether it ran.

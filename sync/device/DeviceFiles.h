@@ -18,6 +18,8 @@ class DeviceFiles {
 public:
     explicit DeviceFiles(AppPaths paths) : m_paths(std::move(paths)) {}
 
+    const AppPaths& Paths() const { return m_paths; }
+
     // Android send side: the keyed database built here and pushed to the device.
     std::filesystem::path AndroidSend() const { return m_paths.SendToDevice() / "LumoDROID.DB"; }
     // Android send side, the plain add-on database (salesmen whose STYPE is not "3").

@@ -10,7 +10,8 @@ std::string BackEndTableName(const std::string& table)
     return table;
 }
 
-BackEndQuery ExportQueryFor(const std::string& table, const std::string& stype, const std::string& salesCode)
+BackEndQuery ExportQueryFor(const std::string& table, const std::string& stype, const std::string& salesCode,
+                            const SqlDialect& dialect)
 {
     if (table == "CUSTOMERS") {
         if (stype != "3") {
@@ -29,7 +30,7 @@ BackEndQuery ExportQueryFor(const std::string& table, const std::string& stype, 
     if (table == "SPHI" || table == "CUSTCRLIMIT" || table == "CUSTTARGET") {
         return {"Select * From " + table + " where SLSCD=?", {salesCode}};
     }
-    return {"Select * From " + BackEndTableName(table), {}};
+    return {"Select * From " + dialect.Name(BackEndTableName(table)), {}};
 }
 
 } // namespace drovetta

@@ -161,7 +161,8 @@ SyncStepResult ExportTableToDevice(DeviceSendContext& context, const std::filesy
     try {
         OdbcConnection backEnd;
         backEnd.Open(OdbcConnectionString::ForBackEnd(context.state.Driver, server, database, userId, password));
-        const BackEndQuery query = ExportQueryFor(table, context.state.STYPE, context.state.SalesCode);
+        const BackEndQuery query = ExportQueryFor(table, context.state.STYPE, context.state.SalesCode,
+                                                  SqlDialect::For(context.state.Driver.dialect));
         std::optional<DeviceTableWriter> writer;
         SyncStepResult copied;
         BackEndBlockReader blocks(backEnd);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <set>
 #include <system_error>
 
@@ -22,9 +23,41 @@ std::string ZipErrorText(zip_t* zip)
     return zip_error_strerror(zip_get_error(zip));
 }
 
+// Whether `path` is `folder` itself or lies below it; both are resolved paths.
+bool IsWithin(const fs::path& path, const fs::path& folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+enum class Placement { Inside, Missing, Outside };
+
+// Where the picture `imagePath` names: a file inside `folder` (then `resolved` is its path with
+// every link resolved), something else inside it, or a place outside it.
+Placement Place(const fs::path& folder, const std::string& imagePath, fs::path& resolved)
+{
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec || imagePath.empty()) {
+        return Placement::Missing;
+    }
+    const fs::path given(imagePath);
+    resolved = fs::weakly_canonical(given.is_absolute() ? given : root / given, ec);
+    if (ec) {
+        return Placement::Missing;
+    }
+    if (!IsWithin(resolved, root)) {
+        return Placement::Outside;
+    }
+    if (resolved == root || !fs::is_regular_file(resolved, ec)) {
+        return Placement::Missing;
+    }
+    return Placement::Inside;
+}
+
 } // namespace
 
-PromoArchiveResult WritePromoArchive(const fs::path& archive, const std::vector<std::string>& imagePaths)
+PromoArchiveResult WritePromoArchive(const fs::path& archive, const fs::path& folder,
+                                     const std::vector<std::string>& imagePaths)
 {
     PromoArchiveResult result;
     std::error_code ec;
@@ -46,13 +79,19 @@ PromoArchiveResult WritePromoArchive(const fs::path& archive, const std::vector<
     }
     std::set<std::string> names;
     for (const std::string& path : imagePaths) {
+        fs::path file;
+        const Placement placement = Place(folder, path, file);
+        if (placement == Placement::Outside) {
+            result.outside.push_back(path);
+            continue;
+        }
         const std::string name = GetFileName(path);
-        if (name.empty() || name == "." || name == ".." || !fs::is_regular_file(fs::path(path), ec) ||
-            names.count(name)) {
+        if (placement == Placement::Missing || name.empty() || name == "." || name == ".." || names.count(name)) {
             result.missing.push_back(path);
             continue;
         }
-        zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, nullptr);
+        // Read through the resolved path, so the links checked above are not followed again.
+        zip_source_t* source = zip_source_file_create(file.c_str(), 0, -1, nullptr);
         if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
             result.ok = false;
             result.error = ZipErrorText(zip) + " (" + path + ")";

@@ -4,6 +4,7 @@
 #include "odbc/OdbcStatement.h"
 #include "sync/backend/BackEnd.h"
 #include "sync/device/PromoArchive.h"
+#include "sync/device/PromoImageFolder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -34,16 +35,26 @@ bool ZipPromoImages(DeviceSendContext& context, const std::string& server, const
     if (images.empty()) {
         return true;
     }
-    const PromoArchiveResult result = WritePromoArchive(archive, images);
+    // The paths come from the web service: only pictures of the promo folder are packed.
+    const std::filesystem::path folder = PromoImageFolder(context.files.Paths());
+    const PromoArchiveResult result = WritePromoArchive(archive, folder, images);
     if (!result.ok) {
         context.ui.MessageBox(result.error, MsgOkOnly);
         return false;
     }
-    if (!result.missing.empty()) {
-        std::string text = "Promo pictures not found, left out of the archive:";
-        for (const std::string& path : result.missing) {
+    std::string text;
+    const auto list = [&text](const std::string& heading, const std::vector<std::string>& paths) {
+        if (paths.empty()) {
+            return;
+        }
+        text += (text.empty() ? "" : "\r\n") + heading;
+        for (const std::string& path : paths) {
             text += "\r\n" + path;
         }
+    };
+    list("Promo pictures not found, left out of the archive:", result.missing);
+    list("Promo pictures outside the promo folder " + folder.string() + ", left out of the archive:", result.outside);
+    if (!text.empty()) {
         context.ui.MessageBox(text, MsgOkOnly);
         return false;
     }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <system_error>
 
 namespace drovetta {
@@ -65,12 +66,42 @@ bool DevicePackageImport::ImportDevicePackage()
     if (path.empty() || !IsRegularFile(path) || !UnzipPackage(path)) {
         return false;
     }
-    const PackageDocument document = ReadPackageXml(PackageFolder(m_paths) / "LumoDroid.xml");
-    if (!document.loaded) {
+    // The salesman's transactions are not left lying in the work folder, whatever happens.
+    struct RemoveExtraction {
+        fs::path folder;
+        ~RemoveExtraction()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } removeExtraction{ExtractionFolder(m_paths)};
+    const std::optional<fs::path> xml = FindDocument();
+    if (!xml) {
         return false;
     }
-    ImportXmlTablesAndroid(document);
-    return true;
+    const PackageDocument document = ReadPackageXml(*xml);
+    return document.loaded && ImportXmlTablesAndroid(document);
+}
+
+std::optional<fs::path> DevicePackageImport::FindDocument()
+{
+    // The packages come from Windows, where "lumodroid.xml" and "LumoDroid.xml" are one file.
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(ExtractionFolder(m_paths), ec), end; !ec && it != end; it.increment(ec)) {
+        if (AsciiUpper(it->path().filename().string()) == "LUMODROID.XML" && IsRegularFile(it->path())) {
+            found.push_back(it->path());
+        }
+    }
+    if (found.size() > 1) {
+        std::string names;
+        for (const fs::path& file : found) {
+            names += (names.empty() ? "" : ", ") + file.filename().string();
+        }
+        m_ui.MessageBox("The device package holds more than one document: " + names, MsgExclamation, "");
+        return std::nullopt;
+    }
+    return found.empty() ? std::nullopt : std::optional<fs::path>(found.front());
 }
 
 bool DevicePackageImport::UnzipPackage(const fs::path& zipPath)
@@ -78,7 +109,19 @@ bool DevicePackageImport::UnzipPackage(const fs::path& zipPath)
     if (!IsRegularFile(zipPath)) {
         return false;
     }
-    const ExtractResult result = ExtractArchive(zipPath, PackageFolder(m_paths));
+    // Every import starts from an empty folder: a document an earlier package left must
+    // never be read for this one.
+    const fs::path folder = ExtractionFolder(m_paths);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (!ec) {
+        fs::create_directories(folder, ec);
+    }
+    if (ec) {
+        m_ui.MessageBox("Cannot empty " + folder.string() + ": " + ec.message(), MsgExclamation, "");
+        return false;
+    }
+    const ExtractResult result = ExtractArchive(zipPath, folder);
     if (!result.opened) {
         m_ui.MessageBox(result.error, MsgOkOnly, "");
         return false;
@@ -96,16 +139,15 @@ bool DevicePackageImport::UnzipPackage(const fs::path& zipPath)
     return true;
 }
 
-void DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document)
+bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document)
 {
     m_refused.clear();
-    const BackEndSettingsData& settings = m_state.BackEndSettings;
-    const std::unique_ptr<OdbcConnection> connection =
-        m_backEnd.OpenBackEnd(settings.Server, settings.Database, settings.UserID, settings.Password);
-    for (const std::string& name : AndroidTables()) {
-        m_backEnd.CreateTempTable(*connection, name, "iTmp" + name);
-    }
     const SqlDialect& dialect = m_backEnd.Dialect();
+    struct Insert {
+        std::string sql;
+        std::vector<OdbcValue> values;
+    };
+    std::vector<Insert> inserts;
     for (const PackageTable& block : document.tables) {
         const auto listed = std::find_if(AndroidTables().begin(), AndroidTables().end(),
                                          [&](const std::string& t) { return AsciiUpper(t) == AsciiUpper(block.name); });
@@ -122,33 +164,51 @@ void DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
             std::string columns;
             std::string marks;
             std::vector<OdbcValue> values;
-            std::string unknown;
             for (const PackageField& field : row) {
                 const CatalogueColumn* column = table ? table->FindColumn(field.column) : nullptr;
                 if (!column) {
-                    unknown = field.column;
-                    break;
+                    m_refused.push_back(*listed + " row " + std::to_string(rowNumber) + ": unknown column \"" +
+                                        field.column + "\"");
+                    continue;
                 }
                 columns += (columns.empty() ? "" : ",") + dialect.Name(column->name);
                 marks += marks.empty() ? "?" : ",?";
                 values.push_back(ToBackEndValue(field.value, column->type));
             }
-            if (!unknown.empty() || !table) {
-                m_refused.push_back(*listed + " row " + std::to_string(rowNumber) + ": unknown column \"" + unknown +
-                                    "\"");
-                continue;
-            }
-            connection->Execute(
-                "insert into " + dialect.Name("iTmp" + *listed) + " (" + columns + ") values(" + marks + ")", values);
+            inserts.push_back(
+                {"insert into " + dialect.Name("iTmp" + *listed) + " (" + columns + ") values(" + marks + ")",
+                 std::move(values)});
         }
     }
     if (!m_refused.empty()) {
-        std::string text = "Rows refused from the device package:";
-        for (const std::string& line : m_refused) {
-            text += "\n" + line;
+        // A row cut short would reach the back end as a different row: the package is refused
+        // whole and stays for another try.
+        std::string text = "The device package was not imported, the back end does not know these columns:";
+        constexpr size_t kShown = 20; // a box the operator can still read
+        for (size_t i = 0; i < m_refused.size() && i < kShown; ++i) {
+            text += "\n" + m_refused[i];
+        }
+        if (m_refused.size() > kShown) {
+            text += "\n... and " + std::to_string(m_refused.size() - kShown) + " more";
         }
         m_ui.MessageBox(text, MsgExclamation, "");
+        return false;
     }
+
+    const BackEndSettingsData& settings = m_state.BackEndSettings;
+    const std::unique_ptr<OdbcConnection> connection =
+        m_backEnd.OpenBackEnd(settings.Server, settings.Database, settings.UserID, settings.Password);
+    // One transaction: a failure part-way leaves the work tables as they were (closing the
+    // connection rolls it back).
+    connection->BeginTransaction();
+    for (const std::string& name : AndroidTables()) {
+        m_backEnd.CreateTempTable(*connection, name, "iTmp" + name);
+    }
+    for (const Insert& insert : inserts) {
+        connection->Execute(insert.sql, insert.values);
+    }
+    connection->Commit();
+    return true;
 }
 
 bool DevicePackageImport::DeleteDevicePackage()

@@ -5,6 +5,7 @@
 #include "sync/get/PackageXml.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,40 +17,54 @@ class MainForm;
 class Ui;
 
 // File mode of the get: the salesman's data come as a zip package holding one XML document
-// of the handheld's tables. The package is looked for, and extracted, in one folder under
-// the work folder ("DevicePackage"); the document's rows fill the back end's "iTmp" work
-// tables, from which the table copy then reads.
+// of the handheld's tables. The package is looked for in one folder under the work folder
+// ("DevicePackage") and extracted into another ("DevicePackageExtract") that each import
+// empties first, so nothing an earlier package left can be read for this one. The
+// document's rows fill the back end's "iTmp" work tables, from which the table copy reads.
 class DevicePackageImport {
 public:
     DevicePackageImport(BackEnd& backEnd, EngineState& state, Ui& ui, const MainForm& form, const AppPaths& paths,
                         const Catalogue& catalogue);
 
     static std::filesystem::path PackageFolder(const AppPaths& paths) { return paths.WorkFolder() / "DevicePackage"; }
+    static std::filesystem::path ExtractionFolder(const AppPaths& paths)
+    {
+        return paths.WorkFolder() / "DevicePackageExtract";
+    }
 
     // The salesman's package: the four location codes, the salesman code as typed and
     // "LumoDroid.zip" ("LumoMobile.zip" for a Pocket PC), one after the other.
     std::filesystem::path PackagePath(const std::string& kind) const;
 
     // Finds, extracts, reads and imports the salesman's package; false when any of those
-    // could not be done (the caller reports it).
+    // could not be done (the caller reports it). The document is the archive's one
+    // "LumoDroid.xml", its name matched without regard to case.
     bool ImportDevicePackage();
-    // Extracts the archive into the package folder. Entries that would leave the folder are
-    // refused and reported; false when the archive is missing or unreadable.
+    // Empties the extraction folder and extracts the archive into it. Entries that would
+    // leave the folder are refused and reported; false when the archive is missing or
+    // unreadable or the folder cannot be emptied.
     bool UnzipPackage(const std::filesystem::path& zipPath);
-    // Recreates the 21 work tables and fills them from the document. Rows of unknown tables
-    // are skipped; a row naming a column its table does not have is refused and reported.
-    // Values are bound parameters, stored as they stand. Throws OdbcError on a back-end failure.
-    void ImportXmlTablesAndroid(const PackageDocument& document);
+    // Recreates the 21 work tables and fills them from the document, all in one transaction.
+    // Blocks of tables outside the list are skipped. A document with a row naming a column its
+    // table does not have is refused whole before the back end is touched: the message names
+    // table and column, and false is returned. Values are bound parameters, stored as they
+    // stand. Throws OdbcError on a back-end failure, which leaves the work tables as they were.
+    bool ImportXmlTablesAndroid(const PackageDocument& document);
     // Deletes the salesman's package; true when a file was deleted.
     bool DeleteDevicePackage();
 
-    // Rows refused by the last import, one line each ("Orders row 3: unknown column X").
+    // Rows that made the last import refuse its document, one line each
+    // ("Orders row 3: unknown column \"X\"").
     const std::vector<std::string>& Refused() const { return m_refused; }
 
     // The 21 tables a package may fill, in the order their work tables are made.
     static const std::vector<std::string>& AndroidTables();
 
 private:
+    // The one "LumoDroid.xml" (in any case) the extraction gave; none when there is none, or
+    // more than one (reported).
+    std::optional<std::filesystem::path> FindDocument();
+
     BackEnd& m_backEnd;
     EngineState& m_state;
     Ui& m_ui;

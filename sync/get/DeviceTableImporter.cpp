@@ -2,6 +2,7 @@
 
 #include "devicedb/DeviceDatabase.h"
 #include "devicedb/DeviceStatement.h"
+#include "devicedb/RawDeviceKey.h"
 #include "foundation/core/Ui.h"
 #include "odbc/OdbcBulkInsert.h"
 #include "odbc/OdbcConnection.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace drovetta {
@@ -112,11 +114,15 @@ bool DeviceTableImporter::ImportDeviceTable(const std::filesystem::path& path, c
         if (!fileMode && kind != kDeviceKindAndroid) {
             throw DeviceFailure(kDeviceKindNotAvailable, "unknown device kind \"" + kind + "\"");
         }
-        const std::unique_ptr<OdbcConnection> target = m_backEnd.OpenBackEnd(server, database, userId, password);
-        if (fileMode) {
-            return ImportFromWorkTable(*target, table, kind, salesCode);
+        std::unique_ptr<OdbcConnection> own;
+        if (!m_get) {
+            own = m_backEnd.OpenBackEnd(server, database, userId, password);
         }
-        return ImportFromAndroid(*target, path, table, salesCode);
+        OdbcConnection& target = m_get ? *m_get : *own;
+        if (fileMode) {
+            return ImportFromWorkTable(target, table, kind, salesCode);
+        }
+        return ImportFromAndroid(target, path, table, salesCode);
     } catch (const OdbcError& error) {
         Fail(table, BackEnd::ErrorNumber(error), error.what());
     } catch (const DeviceFailure& error) {
@@ -141,7 +147,8 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     }
 
     m_state.DeviceDb.reset();
-    if (!OpenSQLiteDB(m_state, m_ui, m_cipher, path, "Cipher")) {
+    // Each table reopens the file; its key is derived once, not at every open.
+    if (!OpenSQLiteDB(m_state, m_ui, RawDeviceKey::ForFile(m_cipher, path), path, "Cipher")) {
         m_backEnd.SetStatus("SQLite problem");
         return false;
     }
@@ -165,10 +172,16 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
 
     bool hasRow = false;
     Check(rows.Step(hasRow));
+    if (m_get) {
+        target.Execute("delete from " + targetName);
+    }
     if (!hasRow) {
         return true;
     }
-    TransactionGuard transaction(target);
+    std::optional<TransactionGuard> transaction;
+    if (!m_get) {
+        transaction.emplace(target);
+    }
     RowAppender insert(target, dialect.Kind(), targetName, targetColumns);
     const int slscd = [&] {
         for (int i = 0; i < fieldCount; ++i) {
@@ -200,7 +213,9 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
         }
         CheckSalesman(firstSalesman, salesCode, false);
     }
-    transaction.Commit();
+    if (transaction) {
+        transaction->Commit();
+    }
     return true;
 }
 
@@ -215,10 +230,19 @@ bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std:
     const auto& packaged = DevicePackageImport::AndroidTables();
     const bool inPackage = std::any_of(packaged.begin(), packaged.end(),
                                        [&](const std::string& name) { return TrimUpper(name) == TrimUpper(table); });
-    if (!inPackage || target.CountRows("select * from " + workName) == 0) {
+    if (!inPackage) {
         return true;
     }
-    TransactionGuard transaction(target);
+    if (m_get) {
+        target.Execute("delete from " + targetName);
+    }
+    if (target.CountRows("select * from " + workName) == 0) {
+        return true;
+    }
+    std::optional<TransactionGuard> transaction;
+    if (!m_get) {
+        transaction.emplace(target);
+    }
     // The work table has the table's own columns in the same order: the server copies the
     // rows by position without them leaving it.
     target.Execute("insert into " + targetName + " select * from " + workName);
@@ -226,7 +250,9 @@ bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std:
         const auto code = target.Scalar(dialect.SelectTop(1, "SlsCD from " + workName));
         CheckSalesman(code ? code->ToText() : std::string(), salesCode, true);
     }
-    transaction.Commit();
+    if (transaction) {
+        transaction->Commit();
+    }
     return true;
 }
 

@@ -16,7 +16,8 @@ class Ui;
 // Appends the rows of one table of a salesman's handheld data to the back-end table of the
 // same name, field by field in column order: from the pulled Android database, or in file
 // mode from the back end's "iTmp" work table that the package import filled. Each table is
-// imported in one back-end transaction, whole or not at all.
+// imported in one back-end transaction, whole or not at all; inside a get (JoinGet) the
+// table is first emptied and filled in the get's own transaction instead.
 class DeviceTableImporter {
 public:
     DeviceTableImporter(BackEnd& backEnd, EngineState& state, Ui& ui, CipherSettings cipher,
@@ -29,6 +30,11 @@ public:
     bool ImportDeviceTable(const std::filesystem::path& path, const std::string& table, const std::string& server,
                            const std::string& database, const std::string& userId, const std::string& password,
                            const std::string& kind, bool fileMode, const std::string& salesCode);
+
+    // Imports from now on run on `connection`, inside the transaction its owner opened: each
+    // table the source carries is emptied there before its rows come in, and nothing is
+    // committed here. nullptr goes back to a connection and transaction of each import's own.
+    void JoinGet(OdbcConnection* connection) { m_get = connection; }
 
 private:
     bool ImportFromAndroid(OdbcConnection& target, const std::filesystem::path& path, const std::string& table,
@@ -44,6 +50,7 @@ private:
     Ui& m_ui;
     CipherSettings m_cipher;
     const Catalogue* m_catalogue;
+    OdbcConnection* m_get = nullptr;
 };
 
 } // namespace drovetta

@@ -8,6 +8,7 @@
 #include "sync/backend/BackEnd.h"
 #include "sync/device/DeviceFiles.h"
 #include "sync/get/DeviceTableImporter.h"
+#include "sync/get/PendingGetUpload.h"
 
 #include <array>
 
@@ -55,6 +56,35 @@ constexpr std::array<GetTask, 28> kTasks = {{
 // Passed as the salesman of every table but Sales, which is the only one checked.
 constexpr const char* kNoSalesman = "X0X0X";
 
+// Holds the importer on the get's connection for one run, and rolls back what was not committed.
+class GetTransaction {
+public:
+    GetTransaction(OdbcConnection& connection, DeviceTableImporter& importer)
+        : m_connection(connection), m_importer(importer)
+    {
+        m_connection.BeginTransaction();
+        m_importer.JoinGet(&m_connection);
+    }
+    ~GetTransaction()
+    {
+        m_importer.JoinGet(nullptr);
+        if (m_connection.InTransaction()) {
+            try {
+                m_connection.Rollback();
+            } catch (...) {
+                // A dropped connection has rolled back on the server already.
+            }
+        }
+    }
+    GetTransaction(const GetTransaction&) = delete;
+    GetTransaction& operator=(const GetTransaction&) = delete;
+    void Commit() { m_connection.Commit(); }
+
+private:
+    OdbcConnection& m_connection;
+    DeviceTableImporter& m_importer;
+};
+
 } // namespace
 
 GetChain::GetChain(BackEnd& backEnd, EngineState& state, Ui& ui, const DeviceFiles& files,
@@ -76,6 +106,8 @@ bool GetChain::execGetFromDevice(const std::string& server, const std::string& d
                                  const std::string& password, const std::string& deviceKind, bool isFile,
                                  const std::string& salesmanCode)
 {
+    std::optional<PendingRecord> pending = std::move(m_pending);
+    m_pending.reset();
     try {
         std::filesystem::path devicePath;
         if (deviceKind == kDeviceKindPpc) {
@@ -85,7 +117,17 @@ bool GetChain::execGetFromDevice(const std::string& server, const std::string& d
         }
 
         m_backEnd.SetStatus("Task 1 : Cleaning SQL Temporary Data...");
-        if (!m_backEnd.RunCleaningProcedure("Pelloran_Cleaning_DB", server, database, userId, password, "")) {
+        m_state.DataReady = false;
+        std::unique_ptr<OdbcConnection> connection;
+        try {
+            connection = m_backEnd.OpenBackEnd(server, database, userId, password);
+        } catch (const OdbcError& e) {
+            m_ui.MessageBox(std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what(), MsgExclamation, "at CleanDB");
+            return false;
+        }
+        connection->SetCommandTimeout(0);
+        GetTransaction transaction(*connection, m_importer);
+        if (!RunCleaning(*connection, "Pelloran_Cleaning_DB")) {
             return false;
         }
         const bool android = deviceKind == kDeviceKindAndroid;
@@ -107,20 +149,46 @@ bool GetChain::execGetFromDevice(const std::string& server, const std::string& d
             if (!imported) {
                 return false;
             }
-            if (table == "StkOpname" && !m_backEnd.FilterStkOpname(server, database, userId, password)) {
+            if (table == "StkOpname" && !RunFilterStkOpname(*connection)) {
                 return false;
             }
         }
         if (android) {
-            if (!m_state.Cn || !m_state.Cn->IsOpen()) {
-                throw std::runtime_error("Operation is not allowed when the object is closed.");
-            }
-            m_state.Cn->Execute(StoredProcedureCall(*m_state.Cn, m_backEnd.Dialect(), "Pelloran_FixGetData", 0));
+            connection->Execute(StoredProcedureCall(*connection, m_backEnd.Dialect(), "Pelloran_FixGetData", 0));
         }
+        if (pending) {
+            PendingGetUpload::Record(*connection, m_backEnd.Dialect(), pending->salesman, pending->keptFile);
+        }
+        transaction.Commit();
         m_backEnd.SetStatus("Transfer Data To SQL Sever Completed With Succesfully...");
         return true;
     } catch (const std::exception& error) {
         m_ui.MessageBox(error.what(), MsgOkOnly, "");
+        return false;
+    }
+}
+
+bool GetChain::RunCleaning(OdbcConnection& connection, const std::string& procName)
+{
+    try {
+        m_backEnd.SetStatus("Execute Store Procedure for preparing data...");
+        connection.RunToEnd(StoredProcedureCall(connection, m_backEnd.Dialect(), procName, 0));
+        m_backEnd.SetStatus("Closing Connection From target Server(" + m_state.BackEndSettings.Server + ")...");
+        return true;
+    } catch (const OdbcError& e) {
+        m_ui.MessageBox(std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what(), MsgExclamation, "at CleanDB");
+        return false;
+    }
+}
+
+bool GetChain::RunFilterStkOpname(OdbcConnection& connection)
+{
+    try {
+        connection.Execute(BackEnd::FilterStkOpnameStatement(m_backEnd.Dialect()));
+        return true;
+    } catch (const OdbcError& e) {
+        m_ui.MessageBox("=> " + std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what(), MsgExclamation,
+                        "at FilterStkOpname");
         return false;
     }
 }

@@ -3,20 +3,11 @@
 #include "foundation/settings/CodePageSetting.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/StoredPassword.h"
+#include "foundation/text/BlankTrim.h"
 
-#include <utility>
 #include <vector>
 
 namespace drovetta {
-namespace {
-
-struct Entry {
-    const char* section;
-    const char* key;
-    std::string value;
-};
-
-} // namespace
 
 std::string DestServerConfig::StoredPassword(const std::filesystem::path& settingIni, const std::string& typed)
 {
@@ -26,10 +17,17 @@ std::string DestServerConfig::StoredPassword(const std::filesystem::path& settin
 StepStatus DestServerConfig::Save(const std::filesystem::path& settingIni, const DestServerFields& fields,
                                   DestSaveScope scope)
 {
-    std::vector<Entry> entries;
+    std::vector<IniFile::Entry> entries;
     AnsiCodec codec;
     try {
         codec = LoadAnsiCodec(settingIni);
+        // An empty password stays allowed: the back end may take a login without one.
+        if (!TrimBlanks(fields.password).empty()) {
+            const std::string problem = StoredPasswordProblem(fields.password, settingIni);
+            if (!problem.empty()) {
+                return StepStatus::Failure(0, "Server settings not saved: " + problem);
+            }
+        }
         entries = {
             {"DestSvrPath", "spath", fields.server},
             {"DestDbName", "db", fields.database},
@@ -45,12 +43,10 @@ StepStatus DestServerConfig::Save(const std::filesystem::path& settingIni, const
         entries.push_back({kFirstRunSection, "senc", "1"});
         entries.push_back({kFirstRunSection, "genc", "1"});
     }
-    for (const Entry& entry : entries) {
-        std::string error;
-        if (!IniFile::Write(settingIni, entry.section, entry.key, entry.value, &error, codec)) {
-            return StepStatus::Failure(0, std::string("Server settings not saved (") + entry.section + "/" + entry.key +
-                                              "): " + error);
-        }
+    // One replacement of the file: every key or, on any refusal, none.
+    std::string error;
+    if (!IniFile::WriteAll(settingIni, entries, &error, codec)) {
+        return StepStatus::Failure(0, "Server settings not saved: " + error);
     }
     return StepStatus::Success();
 }

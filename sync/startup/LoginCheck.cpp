@@ -59,7 +59,17 @@ LoginOutcome LoginCheck::Refuse()
 LoginOutcome LoginCheck::CheckUsersSec(const std::string& userName, const std::string& password)
 {
     const std::filesystem::path iniPath = m_paths.SettingIni();
+    // Only blanks: trimmed it is empty, which no valid stored password is (an empty one
+    // stored before would otherwise let a single blank in).
+    if (TrimBlanks(password).empty()) {
+        return Refuse();
+    }
     try {
+        // A password no stored form can hold exactly is nobody's; compared in an altered form
+        // it could match another password.
+        if (!StoredPasswordProblem(password, iniPath).empty()) {
+            return Refuse();
+        }
         const std::string enciphered = StoredPassword(password, iniPath);
         auto connection = m_backEnd.OpenBackEnd();
         // The typed name goes in as it stands (untrimmed), bound, so a quote in it is only text.
@@ -77,6 +87,11 @@ LoginOutcome LoginCheck::CheckUsersSec(const std::string& userName, const std::s
         return LoginOutcome::LoggedIn;
     } catch (const OdbcError& e) {
         m_ui.MessageBox(std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what(), MsgOkOnly, "");
+        m_ui.RequestShowWindow("frmSvrConfig");
+        return LoginOutcome::Failed;
+    } catch (const std::exception& e) {
+        // The settings name a code page the system does not know.
+        m_ui.MessageBox(e.what(), MsgOkOnly, "");
         m_ui.RequestShowWindow("frmSvrConfig");
         return LoginOutcome::Failed;
     }

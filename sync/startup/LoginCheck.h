@@ -23,8 +23,10 @@ enum class LoginOutcome {
 
 // The console login. Checks the typed user name and password against UsersSec (the password
 // enciphered as the users pane stores it), or on the first run after the server settings were
-// saved ([StatSec] ss = "0") against the first-run access code. Neither the typed password nor
-// its enciphered form ever reaches a message or the status line.
+// saved ([StatSec] ss = "0") against the first-run access code. A password of blanks only, or
+// one that no stored form could hold exactly, is refused as a wrong one before the table is
+// asked. Neither the typed password nor its enciphered form ever reaches a message or the
+// status line.
 class LoginCheck {
 public:
     LoginCheck(EngineState& state, Ui& ui, BackEnd& backEnd, AppPaths paths);

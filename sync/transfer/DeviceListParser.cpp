@@ -1,29 +1,44 @@
 #include "sync/transfer/DeviceListParser.h"
 
+#include <algorithm>
 #include <sstream>
+#include <string_view>
 
 namespace drovetta {
+namespace {
+
+constexpr std::string_view kDeviceState = "\tdevice";
+
+// The serial of a "<serial><TAB>device" line, or "" when the line is anything else.
+std::string SerialOfDeviceLine(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (line.find("List of ") != std::string_view::npos || line.size() <= kDeviceState.size() ||
+        line.substr(line.size() - kDeviceState.size()) != kDeviceState) {
+        return {};
+    }
+    const std::string_view serial = line.substr(0, line.size() - kDeviceState.size());
+    const bool control = std::any_of(serial.begin(), serial.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    // A line that begins with "device" has nothing in front of the state to be a serial.
+    if (control || serial.front() == ' ' || serial.rfind("device", 0) == 0) {
+        return {};
+    }
+    return std::string(serial);
+}
+
+} // namespace
 
 std::string DeviceNameFromList(std::istream& list)
 {
     std::string name;
     std::string line;
     while (std::getline(list, line)) {
-        if (line.find("List of ") != std::string::npos) {
-            continue;
-        }
-        // At the first character there is nothing in front of it to be a serial.
-        if (line.rfind("device", 0) == 0) {
-            continue;
-        }
-        // The state word stands after the serial's separator. A "device" elsewhere (inside a
-        // serial, or in the link of a "no permissions" state) is no state word.
-        size_t at = line.find("device");
-        while (at != std::string::npos && line[at - 1] != '\t' && line[at - 1] != ' ') {
-            at = line.find("device", at + 1);
-        }
-        if (at != std::string::npos) {
-            name = line.substr(0, at - 1);
+        std::string serial = SerialOfDeviceLine(line);
+        if (!serial.empty()) {
+            name = std::move(serial);
         }
     }
     return name;

@@ -29,6 +29,17 @@ TEST(DeviceListParser, NameOfTheLastDeviceLine)
          "wrong?); see [http://developer.android.com/tools/device.html]\n\n",
          ""},
         {"a serial holding the word", "List of devices attached\nmydevice01\tdevice\n", "mydevice01"},
+        {"a network serial", "List of devices attached\n127.0.0.1:5555\tdevice\n", "127.0.0.1:5555"},
+        // Texts that are no device line, however much they speak of devices.
+        {"no devices error", "adb: error: failed to get feature set: no devices/emulators found\n", ""},
+        {"error after a device", "List of devices attached\nAAA\tdevice\nerror: no devices found\n", "AAA"},
+        {"daemon notes", "* daemon not running; starting now at tcp:5037\n* daemon started successfully\n", ""},
+        {"blank in place of the TAB", "List of devices attached\nR58M123ABC device\n", ""},
+        {"more after the state", "List of devices attached\nR58M123ABC\tdevice usb:1-1\n", ""},
+        {"state word plural", "List of devices attached\nR58M123ABC\tdevices\n", ""},
+        {"no serial", "List of devices attached\n\tdevice\n", ""},
+        {"two TABs", "List of devices attached\nR58\t\tdevice\n", ""},
+        {"blank in front", "List of devices attached\n error: cannot connect\tdevice\n", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeviceNameFromListText(c.output), c.name) << c.what;

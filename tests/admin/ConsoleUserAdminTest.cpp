@@ -1,8 +1,11 @@
 #include "sync/admin/ConsoleUserAdmin.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/PasswordCipher.h"
+#include "foundation/text/BlankTrim.h"
 #include "sync/startup/LoginCheck.h"
 #include "tests/admin/AdminSite.h"
+
+#include <map>
 
 namespace drovetta {
 namespace {
@@ -127,6 +130,85 @@ TEST_F(ConsoleUserAdminTest, AFailedWriteIsNotReportedAndShowsNoPassword)
     EXPECT_FALSE(AnyStatusHolds("TopSecret1"));
     EXPECT_FALSE(AnyStatusHolds(admin.StoredPassword("TopSecret1")));
     EXPECT_FALSE(AnyStatusHolds("Saved New Data"));
+}
+
+TEST_F(ConsoleUserAdminTest, PasswordsThatCannotBeStoredExactlyAreRefusedBeforeAnyWrite)
+{
+    struct Case {
+        const char* name;
+        std::string password;
+        std::string status; // what the status line says (its start)
+    };
+    const Case cases[] = {
+        {"enciphers to NUL",
+         "\xC3\x8D"
+         "abc",
+         "The password cannot be stored exactly: its character 1"},
+        {"outside the code page", "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C",
+         "Password character 1 is not in code page"},
+        {"Chinese", "ab\xE4\xBD\xA0\xE5\xA5\xBD", "Password character 3 is not in code page"},
+        {"empty at ADD", "", ConsoleUserAdmin::kBlankPasswordStatus},
+        {"blanks at ADD", "   ", ConsoleUserAdmin::kBlankPasswordStatus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        admin.BeginAdd();
+        EXPECT_FALSE(admin.Save({"ann", c.password, "User"}, Site()));
+        EXPECT_EQ(ui.LastStatus().rfind(c.status, 0), 0u) << ui.LastStatus();
+        EXPECT_EQ(Scalar("select count(*) from UsersSec"), "0");
+    }
+
+    // An edit keeps the row as it was when the new password is refused.
+    admin.BeginAdd();
+    ASSERT_TRUE(admin.Save({"bob", "b0b-pw", "User"}, Site()));
+    const std::string before = StoredPasswordOf("bob");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(admin.BeginEdit("bob"));
+        const bool saved = admin.Save({"bobby", c.password, "Administrator"}, Site());
+        if (TrimBlanks(c.password).empty()) {
+            EXPECT_TRUE(saved) << "an empty box keeps the password";
+            ASSERT_TRUE(admin.BeginEdit("bobby"));
+            ASSERT_TRUE(admin.Save({"bob", "", "User"}, Site()));
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(site.Db().Query("select UserName, UsrLevel, Password from UsersSec"),
+                  (Rows{{"bob", "User", before}}));
+    }
+}
+
+TEST_F(ConsoleUserAdminTest, EveryCodePageCharacterFirstIsStoredExactlyOrRefused)
+{
+    // The first character takes the key's second digit; Í is the one that enciphers to NUL.
+    const AnsiCodec codec;
+    std::map<std::string, std::string> typed; // user name -> password, for the rows written
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string character = codec.ToUtf8(std::string(1, static_cast<char>(byte)));
+        const std::string name = "user" + std::to_string(byte);
+        admin.BeginAdd();
+        if (admin.Save({name, character + "-pw", "User"}, Site())) {
+            typed[name] = character + "-pw";
+        } else {
+            EXPECT_NE(ui.LastStatus().find("Choose another password"), std::string::npos) << name;
+        }
+    }
+    EXPECT_EQ(typed.size(), 250u) << "refused: an enciphered NUL, CR, LF, and a leading blank or tab";
+    EXPECT_EQ(typed.count("user205"), 0u) << "\xC3\x8D";
+    // Every row holds the whole enciphered password, which deciphers to what was typed.
+    const auto rows = site.Db().Query("select UserName, Password from UsersSec");
+    ASSERT_EQ(rows.size(), typed.size());
+    for (const auto& row : rows) {
+        EXPECT_EQ(DecryptText(row.at(1), kDefaultCipherKey), TrimBlanks(typed.at(row.at(0)))) << row.at(0);
+    }
+
+    LoginCheck login(state, ui, backEnd, site.Paths());
+    for (const int byte : {0x20, 0x81, 0xC3, 0xCC, 0xFF}) {
+        const std::string name = "user" + std::to_string(byte);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(login.Login(name, typed.at(name)), LoginOutcome::LoggedIn);
+        EXPECT_EQ(login.Login(name, typed.at(name) + "x"), LoginOutcome::Refused);
+    }
 }
 
 } // namespace

@@ -243,6 +243,9 @@ TEST_F(AndroidGetTest, FailedPullShowsTheFailedBoxAndImportsNothing)
 
 TEST_F(AndroidGetTest, FailedImportTaskAbortsBeforeTheUpload)
 {
+    // What the last get left: an order and a salesman the next send ships to the handhelds.
+    site.Db().Exec("insert into Orders (ORDERNO, SLSCD) values ('EARLIER-1', 'SLS01');"
+                   "insert into MSALES (SLSCD) values ('SLS01')");
     PutHandheld([](test::Handheld& device) { device.Drop("Visit"); });
     Get();
     ASSERT_FALSE(ui.Messages().empty());
@@ -251,6 +254,9 @@ TEST_F(AndroidGetTest, FailedImportTaskAbortsBeforeTheUpload)
     EXPECT_EQ(ui.Messages().back().style, 0);
     EXPECT_TRUE(sim.Requests().empty());
     EXPECT_EQ(Stamp("LastSyncGetDT"), "");
+    EXPECT_EQ(site.Db().Scalar("select string_agg(ORDERNO, ',') from Orders"), "EARLIER-1");
+    EXPECT_EQ(Count("MSALES"), 1);
+    EXPECT_EQ(site.Db().Scalar("select count(*) from GetUploadPending"), "0");
 }
 
 TEST_F(AndroidGetTest, FailedUploadLeavesTheGetDateUnstamped)
@@ -265,6 +271,118 @@ TEST_F(AndroidGetTest, FailedUploadLeavesTheGetDateUnstamped)
     EXPECT_EQ(Count("Orders"), 2); // the import stays
     EXPECT_EQ(Stamp("LastSyncGetDT"), "");
     ExpectNoSecretShown();
+}
+
+TEST_F(AndroidGetTest, PulledFileMissingStopsWithoutUploadingOrStamping)
+{
+    // An earlier get left another salesman's order in the back end.
+    site.Db().Exec("insert into Orders (ORDERNO, SLSCD) values ('EARLIER-1', 'SLS09')");
+    PutHandheld();
+    // The pull brings LumoDroid.db, but the file the settings name is another.
+    const fs::path named = fs::path(state.DevicePaths.PC.PathIn).replace_extension(".sqlite");
+    state.DevicePaths.PC.PathIn = named.string();
+    Get();
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[1].title, "Failed");
+    EXPECT_EQ(ui.Messages()[1].style, 48);
+    EXPECT_EQ(ui.Messages()[1].text, "The database file got from the device (" + named.string() +
+                                         ") is not there. Nothing was imported or sent to the server..");
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(Stamp("LastSyncGetDT"), "");
+    EXPECT_EQ(site.Db().Scalar("select string_agg(ORDERNO, ',') from Orders"), "EARLIER-1");
+}
+
+TEST_F(AndroidGetTest, RowsOfAFailedUploadStayWithTheirFileUntilAnUploadSucceeds)
+{
+    const fs::path getFolder = fs::path(state.DevicePaths.PC.PathIn).parent_path();
+    const auto keptFiles = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(getFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("LumoDroid_SLS01_", 0) == 0 && entry.path().extension() == ".db") {
+                out.push_back(entry.path().string());
+            }
+        }
+        return out;
+    };
+    PutHandheld();
+    sim.ExpectCredentials(kDeviceUser, "another-password");
+    Get();
+    ASSERT_EQ(ui.Messages().back().text, "Process send Data to server failed......");
+    EXPECT_EQ(site.Db().Scalar("select SLSCD from GetUploadPending"), "SLS01");
+    ASSERT_EQ(keptFiles().size(), 1u);
+    EXPECT_EQ(site.Db().Scalar("select GETFILE from GetUploadPending"), keptFiles()[0]);
+    EXPECT_FALSE(fs::exists(state.DevicePaths.PC.PathIn)) << "kept out of the next pull's way";
+    EXPECT_EQ(
+        test::RunSqlShell("sqlcipher", keptFiles()[0], std::string(kDeviceKey) + "select count(*) from Orders;\n"),
+        "ok\n2\n");
+
+    // A send to that handheld asks first; No, the default, sends nothing.
+    ui.Clear();
+    fake.ClearLog();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ui.AnswerNext(MsgAnswer::No);
+    ops->btnSendANDR_Click();
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[1].title, "Confirmation");
+    EXPECT_EQ(ui.Messages()[1].style, 4 + 48 + 256);
+    EXPECT_NE(ui.Messages()[1].text.find("SLS01 have not reached the service"), std::string::npos)
+        << ui.Messages()[1].text;
+    EXPECT_TRUE(DeviceCommands().empty());
+    EXPECT_TRUE(sim.Requests("mobile_senddataprocess").empty());
+    EXPECT_EQ(Count("Orders"), 2);
+
+    // A send the operator insists on keeps the rows in the back end all the same.
+    sim.ExpectCredentials(kDeviceUser, kDevicePassword);
+    ui.Clear();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ui.AnswerNext(MsgAnswer::Yes);
+    ops->btnSendANDR_Click();
+    EXPECT_EQ(ui.Messages().back().text, "***************** Process finish.. *****************");
+    EXPECT_EQ(Count("Orders"), 2);
+    EXPECT_EQ(site.Db().Scalar("select SLSCD from GetUploadPending"), "SLS01");
+    ASSERT_EQ(keptFiles().size(), 1u);
+
+    // The handheld no longer holds those rows: the next get asks before replacing them.
+    ui.Clear();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ui.AnswerNext(MsgAnswer::No);
+    ops->btnGETANDR_Click();
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_NE(ui.Messages()[1].text.find("SLS01 have not reached the service"), std::string::npos);
+    EXPECT_EQ(Count("Orders"), 2);
+
+    // A get whose upload succeeds: nothing waits, no file is kept.
+    PutHandheld([](test::Handheld& device) { device.Rows("Payments", 1); });
+    ui.Clear();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ui.AnswerNext(MsgAnswer::Yes);
+    ops->btnGETANDR_Click();
+    EXPECT_EQ(ui.Messages().back().text, kFinish);
+    EXPECT_EQ(site.Db().Scalar("select count(*) from GetUploadPending"), "0");
+    EXPECT_EQ(Count("Payments"), 1);
+    EXPECT_NE(Stamp("LastSyncGetDT"), "");
+    // The file of the replaced get stays: its rows never reached the service.
+    EXPECT_EQ(keptFiles().size(), 1u);
+}
+
+TEST_F(AndroidGetTest, RepeatedGetOfAHandheldStillHoldingItsRowsAsksNothing)
+{
+    PutHandheld();
+    sim.ExpectCredentials(kDeviceUser, "another-password");
+    Get();
+    ASSERT_EQ(ui.Messages().back().text, "Process send Data to server failed......");
+    sim.ExpectCredentials(kDeviceUser, kDevicePassword);
+    ui.Clear();
+    Get();
+    ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"Confirmation | Do you want to get data from device?",
+                                                    std::string("Information | ") + kFinish}));
+    EXPECT_EQ(site.Db().Scalar("select count(*) from GetUploadPending"), "0");
+    EXPECT_EQ(Count("Orders"), 2);
+    for (const auto& entry : fs::directory_iterator(fs::path(state.DevicePaths.PC.PathIn).parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("LumoDroid_", 0), std::string::npos)
+            << "the pulled files are gone once uploaded: " << entry.path();
+    }
 }
 
 TEST_F(AndroidGetTest, UnusableSettingIsShownInABoxInsteadOfEndingTheWindow)

@@ -94,6 +94,38 @@ TEST_F(BackEndTest, ConnectBackEndReadsSettingsAndOpensTheSharedConnection)
     EXPECT_EQ(state.Cn->Scalar("select current_database()")->Text(), s_db->Name());
 }
 
+// A back end that restarted, or an administrator who ended the session, drops the shared
+// connection; the next operation opens it again, once, with the settings read at start-up.
+TEST_F(BackEndTest, ADroppedSharedConnectionIsOpenedAgainOnce)
+{
+    EngineState state;
+    RecordingUi ui;
+    Connect(state, ui);
+    BackEnd backEnd(state, ui, Paths());
+    const auto pid = [&state] { return state.Cn->Scalar("select pg_backend_pid()")->ToText(); };
+    const std::string first = pid();
+    EXPECT_TRUE(backEnd.ReviveCn());
+    EXPECT_EQ(pid(), first) << "a live connection is kept";
+
+    s_db->Exec("select pg_terminate_backend(" + first + ", 10000)");
+    // The back end refuses the new login: one try, then the connection fails as it would have.
+    const std::string password = state.BackEndSettings.Password;
+    state.BackEndSettings.Password = "not-the-password";
+    EXPECT_FALSE(backEnd.ReviveCn());
+    EXPECT_THROW(state.Cn->Scalar("select 1"), OdbcError);
+    // The next operation tries again.
+    state.BackEndSettings.Password = password;
+    EXPECT_TRUE(backEnd.ReviveCn());
+    EXPECT_NE(pid(), first);
+    EXPECT_EQ(state.Cn->Scalar("select current_database()")->Text(), s_db->Name());
+    EXPECT_TRUE(ui.Events().empty());
+
+    // A connection never opened is left to ConnectBackEnd.
+    EngineState fresh;
+    EXPECT_FALSE(BackEnd(fresh, ui, Paths()).ReviveCn());
+    EXPECT_EQ(fresh.Cn, nullptr);
+}
+
 TEST_F(BackEndTest, WrongPasswordShowsTheErrorAndAsksForServerSettings)
 {
     const std::string password = "wr;ong}pa'ss";

@@ -42,6 +42,37 @@ TEST(SqlServerDialectTest, ConfiguredDatabaseAndOddNamesAreBracketed)
     EXPECT_EQ(SqlServer().Name("a]b"), "[a]]b]");
 }
 
+TEST(SqlServerDialectTest, ReservedWordsAreBracketedWhereverANameGoes)
+{
+    struct Case {
+        const char* name;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"TOP", "[TOP]"},
+        {"top", "[top]"},
+        {"Key", "[Key]"},
+        {"PERCENT", "[PERCENT]"},
+        {"User", "[User]"},
+        {"Order", "[Order]"},
+        {"FILE", "[FILE]"},
+        {"TOPS", "TOPS"},
+        {"Orders", "Orders"},
+        {"TOPCD", "TOPCD"},
+        {"KEYNO", "KEYNO"},
+        {"iTmpTOP", "iTmpTOP"},
+        {"UsersDevice", "UsersDevice"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqlServer().Name(c.name), c.written) << c.name;
+    }
+    EXPECT_EQ(SqlServer().CreateEmptyCopy("TOP", "iTmpTOP"), "select top 0 * into iTmpTOP from [TOP]");
+    EXPECT_EQ(SqlServer().QualifiedTable("shop1", "TOP"), "shop1.dbo.[TOP]");
+    EXPECT_EQ(SqlServer().QualifiedTable("Plan", "Orders"), "[Plan].dbo.Orders");
+    // PostgreSQL does not reserve TOP: the name stays bare there.
+    EXPECT_EQ(PostgreSql().Name("TOP"), "TOP");
+}
+
 TEST(PostgreSqlDialectTest, SameStatementsInItsOwnWords)
 {
     const SqlCommand drop = PostgreSql().DropTableIfExists("pelloran", "iTmpOrders");

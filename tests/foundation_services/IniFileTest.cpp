@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 using drovetta::IniFile;
 using namespace drovetta::test;
@@ -127,4 +129,75 @@ TEST(IniFile, PythonConfigParserReadsWhatTheLayerWrites)
     WriteBytes(scriptFile, script);
     EXPECT_EQ(CommandOutput("python3 '" + scriptFile.string() + "' '" + file.string() + "'"),
               "db server 7|caf\xC3\xA9|0|1\n");
+}
+
+TEST(IniFile, ReadsPastAByteOrderMarkAndKeepsItOnWrite)
+{
+    const auto file = FreshFolder() / "Setting.ini";
+    const std::string bom = "\xEF\xBB\xBF";
+    WriteBytes(file, bom + "[DestSvrPath]\r\nspath=srv\r\n[DestDbName]\r\ndb=one\r\n");
+    EXPECT_EQ(IniFile::Read(file, "DestSvrPath", "spath", "dflt", 200), "srv");
+
+    ASSERT_TRUE(IniFile::Write(file, "DestSvrPath", "spath", "srv2"));
+    ASSERT_TRUE(IniFile::Write(file, "DestDbName", "db", "two"));
+    EXPECT_EQ(ReadBytes(file), bom + "[DestSvrPath]\r\nspath=srv2\r\n[DestDbName]\r\ndb=two\r\n");
+    EXPECT_EQ(IniFile::Read(file, "destsvrpath", "SPATH", "dflt", 200), "srv2");
+}
+
+TEST(IniFile, NewFilesAreTheOwnersAloneAndRewritesKeepTheMode)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        mode_t umask;
+        std::optional<fs::perms> existing; // the mode of a file there before, if any
+        fs::perms expected;
+    };
+    const fs::perms ownerRw = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms shared = ownerRw | fs::perms::group_read | fs::perms::others_read;
+    const Case cases[] = {
+        {022, std::nullopt, ownerRw},
+        {0, std::nullopt, ownerRw},
+        {077, std::nullopt, ownerRw},
+        {022, shared, shared},
+        {077, ownerRw | fs::perms::group_read, ownerRw | fs::perms::group_read},
+    };
+    const auto folder = FreshFolder();
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto file = folder / ("Setting" + std::to_string(n++) + ".ini");
+        if (c.existing) {
+            WriteBytes(file, "[S]\r\nk=0\r\n");
+            fs::permissions(file, *c.existing);
+        }
+        const mode_t old = ::umask(c.umask);
+        const bool written = IniFile::Write(file, "DestPasswd", "pass", "x");
+        ::umask(old);
+        ASSERT_TRUE(written) << file;
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.expected) << file;
+    }
+}
+
+TEST(IniFile, WriteAllWritesEveryKeyOrNone)
+{
+    const auto file = FreshFolder() / "Setting.ini";
+    WriteBytes(file, "[DestSvrPath]\r\nspath=old\r\n[DestDbName]\r\ndb=old\r\n");
+    const std::string before = ReadBytes(file);
+    const std::vector<std::vector<IniFile::Entry>> refused = {
+        {{"DestSvrPath", "spath", "new"}, {"DestDbName", "db", "bad\r\nline"}},
+        {{"DestSvrPath", "spath", "new"}, {"DestUserID", "id", "\xD0\xBF\xD1\x80\xD0\xB8"}}, // not in the code page
+        {{"DestSvrPath", "spath", "new"}, {"Dest]Bad", "k", "v"}},
+        {{"DestSvrPath", "spath", "new"}, {"DestDbName", "d=b", "v"}},
+    };
+    for (const auto& entries : refused) {
+        std::string error;
+        EXPECT_FALSE(IniFile::WriteAll(file, entries, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+    ASSERT_TRUE(IniFile::WriteAll(file, {{"DestSvrPath", "spath", "new"},
+                                         {"DestDbName", "db", "caf\xC3\xA9"},
+                                         {"DestUserID", "id", "sa"},
+                                         {"DestSvrPath", "spath", "newer"}}));
+    EXPECT_EQ(ReadBytes(file),
+              "[DestSvrPath]\r\nspath=newer\r\n[DestDbName]\r\ndb=caf\xE9\r\n[DestUserID]\r\nid=sa\r\n");
 }

@@ -1,4 +1,5 @@
 #include "devicedb/CipherSettings.h"
+#include "devicedb/RawDeviceKey.h"
 #include "sync/EngineState.h"
 #include "sync/PlainMainForm.h"
 #include "sync/backend/BackEnd.h"
@@ -10,6 +11,9 @@
 #include "tests/get/Handheld.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace drovetta {
 namespace {
@@ -41,6 +45,14 @@ protected:
     }
 
     long Count(const std::string& table) { return std::stol(site.Db().Scalar("select count(*) from " + table)); }
+
+    // The table's rows, in one text that changes with any of them.
+    std::string Fingerprint(const std::string& table)
+    {
+        return site.Db().Scalar("select count(*) || ':' || coalesce(md5(string_agg(t::text, '|' order by t::text)), "
+                                "'') from " +
+                                table + " t");
+    }
 
     // The chain's own status texts, in order.
     std::vector<std::string> TaskStatuses() const
@@ -75,7 +87,10 @@ protected:
 TEST_F(GetChainTest, ImportsEveryTableOfTheHandheldAndARepeatAddsNothing)
 {
     FullHandheld().Write(files.AndroidGet());
+    // Every table reopens the file, but its key is derived once.
+    const long long derived = RawDeviceKey::Derivations();
     ASSERT_TRUE(Get());
+    EXPECT_EQ(RawDeviceKey::Derivations() - derived, 1);
     EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
     const auto statuses = TaskStatuses();
     ASSERT_EQ(statuses.size(), 30u);
@@ -99,6 +114,7 @@ TEST_F(GetChainTest, ImportsEveryTableOfTheHandheldAndARepeatAddsNothing)
     for (const auto& table : GetSideTables()) {
         EXPECT_EQ(Count(table), 2) << "after a second get: " << table;
     }
+    EXPECT_EQ(RawDeviceKey::Derivations() - derived, 1) << "the same file keeps its key";
 }
 
 TEST_F(GetChainTest, ValuesWithQuotesAreStoredAsTheyStand)
@@ -126,7 +142,7 @@ TEST_F(GetChainTest, EmptyTableIsImportedAsNothingAndTheChainGoesOn)
     EXPECT_EQ(Count("StkOpname"), 1);
 }
 
-TEST_F(GetChainTest, TableMissingFromTheFileStopsTheChainAndKeepsEarlierTables)
+TEST_F(GetChainTest, TableMissingFromTheFileStopsTheChainAtItsTask)
 {
     Handheld device = FullHandheld(1);
     device.Drop("Visit");
@@ -137,11 +153,11 @@ TEST_F(GetChainTest, TableMissingFromTheFileStopsTheChainAndKeepsEarlierTables)
     EXPECT_EQ(ui.Messages()[0].title, "at CopyTOSQL");
     EXPECT_EQ(ui.Messages()[0].text.rfind("Visit=> ", 0), 0u) << ui.Messages()[0].text;
     EXPECT_EQ(ui.Messages()[0].style, 48);
-    EXPECT_EQ(Count("LocationDT"), 1);
+    EXPECT_EQ(Count("LocationDT"), 0) << "the tables before the failing one are as before the get";
     EXPECT_EQ(Count("StkOpname"), 0);
 }
 
-TEST_F(GetChainTest, FailureInsideATableLeavesThatTableEmpty)
+TEST_F(GetChainTest, FailureInsideATableStopsAtItsTask)
 {
     Handheld device = FullHandheld(1);
     // The second order's number is longer than the back end's column allows.
@@ -152,8 +168,85 @@ TEST_F(GetChainTest, FailureInsideATableLeavesThatTableEmpty)
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text.rfind("Orders=> ", 0), 0u);
     EXPECT_EQ(Count("Orders"), 0);
-    EXPECT_EQ(Count("OrderDtl"), 1);
-    EXPECT_EQ(Count("Bayar"), 1);
+    EXPECT_EQ(Count("OrderDtl"), 0);
+    EXPECT_EQ(Count("Bayar"), 0);
+}
+
+TEST_F(GetChainTest, FailedGetLeavesEveryTableAsItWasBeforeTheGet)
+{
+    // What the back end holds from the last get: every table filled.
+    FullHandheld(1).Write(files.AndroidGet());
+    ASSERT_TRUE(Get());
+    std::map<std::string, std::string> before;
+    for (const auto& table : GetSideTables()) {
+        before[table] = Fingerprint(table);
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void(Handheld&)> spoil;
+        std::string failingTask;
+    };
+    const std::vector<Case> cases = {
+        {"file without the first table", [](Handheld& d) { d.Drop("Bayar"); },
+         "Task 2 : Processing Payments Detail Data..."},
+        {"file without the last table", [](Handheld& d) { d.Drop("CREDITDEBITNOTEDTL"); },
+         "Task 32 : CREDITDEBITNOTEDTL Data..."},
+        {"value the back end refuses",
+         [](Handheld& d) {
+             d.Row("Orders", {{"ORDERNO", "'" + std::string(40, 'X') + "'"}});
+         },
+         "Task 5 : Processing Order Data..."},
+        {"connection dropped inside a large table",
+         [this](Handheld& d) {
+             d.Rows("Visit", 3000);
+             // The server ends the get's session while the rows of Visit come in.
+             site.Db().Exec("create sequence visit_rows; create function end_session() returns trigger "
+                            "language plpgsql as $$ begin if nextval('visit_rows') = 1500 then "
+                            "perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$; "
+                            "create trigger end_session after insert on Visit for each row "
+                            "execute function end_session()");
+         },
+         "Task 17 : Processing Visit Data..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handheld device = FullHandheld(3);
+        c.spoil(device);
+        device.Write(files.AndroidGet());
+        ui.Clear();
+        EXPECT_FALSE(Get());
+        EXPECT_EQ(TaskStatuses().back(), c.failingTask);
+        EXPECT_FALSE(ui.Messages().empty());
+        for (const auto& table : GetSideTables()) {
+            EXPECT_EQ(Fingerprint(table), before[table]) << table;
+        }
+    }
+}
+
+TEST_F(GetChainTest, FileModeReplacesOnlyTheTablesAPackageCarries)
+{
+    FullHandheld(1).Write(files.AndroidGet());
+    ASSERT_TRUE(Get());
+    // What a package import leaves: a work table for each table a package can carry, one order.
+    for (const auto& table : GetSideTables()) {
+        site.Db().Exec("drop table if exists iTmp" + table + "; create table iTmp" + table + " as select * from " +
+                       table + " where false");
+    }
+    site.Db().Exec("insert into iTmpOrders select * from Orders; update iTmpOrders set ORDERNO = 'PK-1'");
+    site.Db().Exec("insert into iTmpSales select * from Sales");
+    const std::vector<std::string> notCarried = {"MSALES", "CUSTOMERKTPDATA", "ARBACKCHECK", "CREDITDEBITNOTEDTL"};
+    std::map<std::string, std::string> before;
+    for (const auto& table : notCarried) {
+        before[table] = Fingerprint(table);
+    }
+    ASSERT_TRUE(Get("SLS01", true));
+    EXPECT_EQ(site.Db().Scalar("select string_agg(ORDERNO, ',') from Orders"), "PK-1");
+    EXPECT_EQ(Count("Visit"), 0) << "a table the package carries without rows";
+    for (const auto& table : notCarried) {
+        EXPECT_EQ(Fingerprint(table), before[table]) << table;
+        EXPECT_EQ(Count(table), 1) << table;
+    }
 }
 
 TEST_F(GetChainTest, UnreadableHandheldIsASQLiteProblem)

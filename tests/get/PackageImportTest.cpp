@@ -37,23 +37,25 @@ protected:
         site.Db().Exec("insert into usersDevice (DevID, SLSCD, Devices, STYPE) values ('D1','SLS01','ANDROID','3')");
     }
 
-    // Zips `xml` as LumoDroid.xml (plus extra entries) with Python's zipfile.
-    void MakePackage(const std::string& xml, const std::vector<std::string>& extraEntries = {})
+    // Zips `xml` as `entry` (plus extra entries) with Python's zipfile.
+    void MakePackage(const std::string& xml, const std::vector<std::string>& extraEntries = {},
+                     const std::string& entry = "LumoDroid.xml")
     {
         const fs::path folder = DevicePackageImport::PackageFolder(site.Paths());
         fs::create_directories(folder);
         const fs::path xmlFile = folder.parent_path() / "LumoDroid.xml.src";
         std::ofstream(xmlFile, std::ios::binary) << xml;
         std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                             "z.write(sys.argv[2], 'LumoDroid.xml')\n";
+                             "z.write(sys.argv[2], '" +
+                             entry + "')\n";
         for (const auto& name : extraEntries) {
             script += "z.writestr('" + name + "', 'x')\n";
         }
         script += "z.close()\n";
         const fs::path py = folder.parent_path() / "zip.py";
         std::ofstream(py) << script;
-        const std::string command =
-            "python3 '" + py.string() + "' '" + package.PackagePath("ANDROID").string() + "' '" + xmlFile.string() + "'";
+        const std::string command = "python3 '" + py.string() + "' '" + package.PackagePath("ANDROID").string() +
+                                    "' '" + xmlFile.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
@@ -80,8 +82,7 @@ const char* kPackage = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Table name="Sales"><Row><Field name="SLSCD">SLS01</Field><Field name="SLSNM">Budi</Field></Row></Table>
   <Table name="Bayar"><Row><Field name="PAYNO"></Field></Row></Table>
   <Table name="Visits"><Row><Field name="VISITNO">V1</Field></Row></Table>
-  <Table name="Payments"><Row><Field name="PAYNO">P1</Field><Field name="NO_SUCH">x</Field></Row>
-                         <Row><Field name="PAYNO">P2</Field></Row></Table>
+  <Table name="Payments"><Row><Field name="PAYNO">P2</Field></Row></Table>
 </LumoDroid>)";
 
 TEST_F(PackageImportTest, FillsTheWorkTablesWithTheValueRules)
@@ -99,14 +100,104 @@ TEST_F(PackageImportTest, FillsTheWorkTablesWithTheValueRules)
     EXPECT_EQ(Scalar("select NOTE from iTmpOrders where ORDERNO='O3'"), "NULLS");
     EXPECT_EQ(Scalar("select count(*) from iTmpBayar"), "0") << "a block without text is skipped";
     EXPECT_EQ(Scalar("select count(*) from iTmpSales"), "1");
-    // The row naming a column Payments does not have is refused and reported; the other stays.
     EXPECT_EQ(Scalar("select PAYNO from iTmpPayments"), "P2");
-    ASSERT_EQ(package.Refused().size(), 1u);
-    EXPECT_NE(package.Refused()[0].find("NO_SUCH"), std::string::npos);
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_NE(ui.Messages()[0].text.find("NO_SUCH"), std::string::npos);
+    EXPECT_TRUE(package.Refused().empty());
+    EXPECT_TRUE(ui.Messages().empty());
     // Every work table exists, also those the package did not fill.
     EXPECT_EQ(Scalar("select count(*) from iTmpVOUCHER"), "0");
+}
+
+// A package whose rows name a column the back end does not know is a failed import: nothing
+// of it reaches the work tables, the package stays for another try, and the message names the
+// table and the column.
+TEST_F(PackageImportTest, APackageWithAnUnknownColumnIsRefusedWhole)
+{
+    struct Case {
+        const char* what;
+        const char* rows;  // table blocks in front of a good Sales block
+        const char* named; // what the message names
+    };
+    const Case cases[] = {
+        {"an unknown column in a later row",
+         R"(<Table name="Payments"><Row><Field name="PAYNO">P1</Field></Row>
+                                   <Row><Field name="PAYNO">P2</Field><Field name="NO_SUCH">x</Field></Row></Table>)",
+         "Payments row 2: unknown column \"NO_SUCH\""},
+        {"a table name in another case",
+         R"(<Table name="orders"><Row><Field name="ORDERNO">O9</Field><Field name="COLOUR">red</Field></Row></Table>)",
+         "Orders row 1: unknown column \"COLOUR\""},
+        {"a field without a name",
+         R"(<Table name="Orders"><Row><Field name="ORDERNO">O9</Field><Field>5</Field></Row></Table>)",
+         "Orders row 1: unknown column \"\""},
+        {"a column that is statement text",
+         R"(<Table name="Orders"><Row><Field name="ORDERNO) values('x');--">O9</Field></Row></Table>)",
+         "Orders row 1: unknown column \"ORDERNO) values('x');--\""},
+    };
+    // The work tables hold an earlier good import; a refused package leaves them so.
+    MakePackage(kPackage);
+    ASSERT_TRUE(package.ImportDevicePackage());
+    const std::string before = Scalar("select string_agg(ORDERNO, ',' order by ORDERNO) from iTmpOrders") + "|" +
+                               Scalar("select string_agg(PAYNO, ',' order by PAYNO) from iTmpPayments") + "|" +
+                               Scalar("select count(*) from iTmpSales");
+    for (const Case& c : cases) {
+        ui.Clear();
+        MakePackage(std::string("<LumoDroid>") + c.rows +
+                    R"(<Table name="Sales"><Row><Field name="SLSCD">SLS09</Field></Row></Table></LumoDroid>)");
+        EXPECT_FALSE(package.ImportDevicePackage()) << c.what;
+        EXPECT_TRUE(fs::exists(package.PackagePath("ANDROID"))) << c.what << ": the package stays";
+        EXPECT_EQ(Scalar("select string_agg(ORDERNO, ',' order by ORDERNO) from iTmpOrders") + "|" +
+                      Scalar("select string_agg(PAYNO, ',' order by PAYNO) from iTmpPayments") + "|" +
+                      Scalar("select count(*) from iTmpSales"),
+                  before)
+            << c.what << ": nothing of the package is kept";
+        ASSERT_EQ(ui.Messages().size(), 1u) << c.what;
+        EXPECT_NE(ui.Messages()[0].text.find(c.named), std::string::npos) << c.what << ": " << ui.Messages()[0].text;
+    }
+}
+
+// Each import reads its own package's document, whatever an earlier extraction left behind
+// and whatever case the archive gives the document's name.
+TEST_F(PackageImportTest, OnlyThePackagesOwnDocumentIsRead)
+{
+    const char* kOwn =
+        R"(<LumoDroid><Table name="Orders"><Row><Field name="ORDERNO">MINE</Field></Row></Table></LumoDroid>)";
+    const char* kStale =
+        R"(<LumoDroid><Table name="Orders"><Row><Field name="ORDERNO">OTHER</Field></Row></Table></LumoDroid>)";
+    struct Case {
+        const char* what;
+        std::string entry;              // the document's entry name ("" = none)
+        std::vector<std::string> extra; // other entries
+        bool imported;
+    };
+    const Case cases[] = {
+        {"same name", "LumoDroid.xml", {}, true},
+        {"lower case", "lumodroid.xml", {}, true},
+        {"upper case", "LUMODROID.XML", {}, true},
+        {"no document at all", "", {"readme.txt"}, false},
+        {"two documents differing in case", "lumodroid.xml", {"LumoDroid.xml"}, false},
+    };
+    const fs::path packageFolder = DevicePackageImport::PackageFolder(site.Paths());
+    const fs::path extraction = DevicePackageImport::ExtractionFolder(site.Paths());
+    for (const Case& c : cases) {
+        ui.Clear();
+        site.Db().Exec("drop table if exists iTmpOrders; create table iTmpOrders as select * from Orders with no data");
+        // Another salesman's document, left where earlier extractions put it.
+        for (const fs::path& folder : {packageFolder, extraction}) {
+            fs::create_directories(folder);
+            std::ofstream(folder / "LumoDroid.xml", std::ios::binary) << kStale;
+        }
+        if (c.entry.empty()) {
+            MakePackage(kOwn, c.extra, "readme.md");
+        } else {
+            MakePackage(kOwn, c.extra, c.entry);
+        }
+        EXPECT_EQ(package.ImportDevicePackage(), c.imported) << c.what;
+        EXPECT_EQ(Scalar("select count(*) from iTmpOrders where ORDERNO = 'OTHER'"), "0") << c.what;
+        EXPECT_EQ(Scalar("select count(*) from iTmpOrders where ORDERNO = 'MINE'"), c.imported ? "1" : "0") << c.what;
+        EXPECT_TRUE(fs::exists(package.PackagePath("ANDROID"))) << c.what;
+        EXPECT_FALSE(fs::exists(extraction / "LumoDroid.xml")) << c.what << ": no document is left for the next one";
+    }
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_NE(ui.Messages().back().text.find("more than one document"), std::string::npos);
 }
 
 TEST_F(PackageImportTest, MissingOrBrokenPackagesAreRefused)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct Box {
     std::string title;
     bool operator==(const Box&) const = default;
 };
+
+inline void PrintTo(const Box& box, std::ostream* out)
+{
+    *out << "{\"" << box.text << "\", " << box.style << ", \"" << box.title << "\"}";
+}
 
 // Collects message boxes in order; handed to the library as the callback context.
 struct BoxRecorder {

@@ -106,12 +106,13 @@ TEST_F(RunSqlTest, InstallsAnEncipheredScriptBatchByBatch)
 
     const fs::path plainFile = m_folder / "update.SQL";
     EXPECT_EQ(kestrune_runsql_get_FileNM(m_object), plainFile.string());
-    EXPECT_FALSE(fs::exists(enciphered));
+    EXPECT_TRUE(fs::exists(enciphered)) << "kept until the password has proved right";
     EXPECT_EQ(ReadBytes(plainFile), plain);
     ASSERT_EQ(Total(), "4");
 
     EXPECT_EQ(Run(1), 1);
     EXPECT_FALSE(fs::exists(plainFile)) << "the plain script goes after the first batch";
+    EXPECT_FALSE(fs::exists(enciphered)) << "and the enciphered one once a batch has run";
     for (int n = 2; n <= 4; ++n) {
         EXPECT_EQ(Run(n), 1) << "batch " << n;
     }
@@ -411,6 +412,85 @@ TEST_F(RunSqlTest, WithoutAHandlerMessagesGoToStandardError)
     EXPECT_EQ(kestrune_runsql_ReadSQLFile(m_object, "pw"), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Script file not found.."), std::string::npos);
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(RunSqlTest, WrongPasswordLeavesTheEncipheredScript)
+{
+    // Two ways a script fails: with the wrong password, and with the right one on a broken
+    // statement. Either way the operator keeps the script he was sent; the plain file goes.
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* password;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"wrong password", "wrongpw.enc", "not-the-password", "insert into items values (1, 'x')\r\n"},
+        {"failing batch", "broken.enc", "S3cret!", "insert into no_such_table values (1)\r\n"},
+        {"wrong password, plain name", "samename.SQL", "not-the-password", "insert into items values (1, 'x')\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewObject();
+        const fs::path enciphered = m_folder / c.file;
+        const std::string sent = Encipher(c.plain, "S3cret!");
+        WriteBytes(enciphered, sent);
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, c.password), 1);
+        EXPECT_EQ(Run(1), 0);
+        EXPECT_EQ(ItemIds(), "");
+        ASSERT_TRUE(fs::exists(enciphered));
+        EXPECT_EQ(ReadBytes(enciphered), sent);
+        const fs::path plainFile = fs::path(enciphered).replace_extension(".SQL");
+        if (plainFile != enciphered) {
+            EXPECT_FALSE(fs::exists(plainFile));
+        }
+
+        // The script read again with the right password installs and then goes.
+        NewObject();
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        if (std::string(c.name) != "failing batch") {
+            EXPECT_EQ(Run(1), 1);
+            EXPECT_EQ(ItemIds(), "1");
+            EXPECT_FALSE(fs::exists(enciphered));
+            EXPECT_FALSE(fs::exists(plainFile));
+            Db().Exec("delete from items");
+        }
+    }
+}
+
+TEST_F(RunSqlTest, QuestionMarksInABatchAreOperatorsNotParameters)
+{
+    struct Case {
+        const char* batch;
+        const char* expected; // items after the batch ran
+    };
+    const Case cases[] = {
+        {"insert into items select 1, 'a' where '{\"a\":1}'::jsonb ? 'a'", "1"},
+        {"insert into items select 2, 'b' where '{\"a\":1}'::jsonb ?| array['x','a']", "2"},
+        {"insert into items select 3, 'c' where not ('{\"a\":1}'::jsonb ?& array['a','b'])", "3"},
+        {"insert into items values (4, 'why?') -- or not?", "4"},
+        {"insert into items select 5, 'e' where '{\"a\":1}'::jsonb ? 'a' and 'q?' = 'q?'", "5"},
+        // The batch's own dollar quotes, even with the wrapper's tags, end nothing early.
+        {"insert into items select 6, $KestruneBatch$f$KestruneBlock$$KestruneBatch$ where "
+         "'{\"a\":1}'::jsonb ? 'a'",
+         "6"},
+        {"insert into items select 7, 'g' where '[\"a\"]'::jsonb ? 'a'; "
+         "insert into items select 8, 'h' where '[\"a\"]'::jsonb ? 'b'",
+         "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        Db().Exec("delete from items");
+        NewObject();
+        Prepare("marks", std::string(c.batch) + "\r\n");
+        EXPECT_EQ(Run(1), 1);
+        EXPECT_EQ(Boxes(), std::vector<Box>{});
+        EXPECT_EQ(ItemIds(), c.expected);
+    }
 }
 
 TEST_F(RunSqlTest, BatchNumberIsText)

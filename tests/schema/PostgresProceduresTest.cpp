@@ -131,18 +131,20 @@ void SimulateGet(test::TestDatabase& db)
             "insert into orderdtl (orderno, linenum, prodcd, qty) values ('O1', 1, 'A1', 2)");
 }
 
-TEST_F(PostgresProcedures, RepeatedGetNeitherDuplicatesNorLosesRows)
+TEST_F(PostgresProcedures, GetCleaningLeavesTheTablesToTheGetsOwnTransaction)
 {
+    // The get empties each table it imports in the transaction that imports it; the cleaning
+    // before it, called by any spelling, must not empty them beforehand.
     Db().Exec("insert into customers (custcd) values ('K1'), ('K2')");
+    SimulateGet(Db());
     for (const char* call :
          {"select Pelloran_Cleaning_DB()", "select * from pelloran_cleaning_db()", "select PELLORAN_CLEANING_DB()"}) {
         Db().Exec(call);
-        SimulateGet(Db());
         EXPECT_EQ(Count("orders"), "2") << call;
         EXPECT_EQ(Count("orderdtl"), "1") << call;
         EXPECT_EQ(Count("sales"), "1") << call;
     }
-    EXPECT_EQ(Count("customers"), "2") << "master data the get does not bring stays";
+    EXPECT_EQ(Count("customers"), "2");
 }
 
 TEST_F(PostgresProcedures, SendCleaningEmptiesTransactionsAndKeepsMasterData)
@@ -155,6 +157,18 @@ TEST_F(PostgresProcedures, SendCleaningEmptiesTransactionsAndKeepsMasterData)
     EXPECT_EQ(Count("sales"), "1");
     EXPECT_EQ(Count("customers"), "1");
     EXPECT_EQ(Count("usersdevice"), "1");
+}
+
+TEST_F(PostgresProcedures, SendCleaningKeepsTheRowsOfAGetNotYetUploaded)
+{
+    SimulateGet(Db());
+    Db().Exec("insert into getuploadpending (slscd, getdt) values ('S01', now())");
+    Db().Exec("select Pelloran_CleaningSend_DB()");
+    EXPECT_EQ(Count("orders"), "2");
+    EXPECT_EQ(Count("orderdtl"), "1");
+    Db().Exec("delete from getuploadpending");
+    Db().Exec("select Pelloran_CleaningSend_DB()");
+    EXPECT_EQ(Count("orders"), "0");
 }
 
 TEST_F(PostgresProcedures, ResetMasterDataEmptiesDownloadedTablesOnly)

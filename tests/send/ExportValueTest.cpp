@@ -54,22 +54,35 @@ TEST(ExportValue, BackEndValuesByKind)
     EXPECT_EQ(ExportValue(OdbcValue::Null()), DeviceValue::Null());
 }
 
+namespace {
+
+const SqlDialect& SqlServer()
+{
+    return SqlDialect::For(SqlDialectKind::SqlServer);
+}
+
+} // namespace
+
 TEST(ExportQuery, PerTableFilters)
 {
-    EXPECT_EQ(ExportQueryFor("CUSTOMERS", "2", "S01").sql.rfind("Select distinct A.* From CUSTOMERS A, MCUSTCRLIMIT B", 0),
+    EXPECT_EQ(ExportQueryFor("CUSTOMERS", "2", "S01", SqlServer())
+                  .sql.rfind("Select distinct A.* From CUSTOMERS A, MCUSTCRLIMIT B", 0),
               0u);
-    EXPECT_TRUE(ExportQueryFor("CUSTOMERS", "", "S01").parameters.empty());
-    const BackEndQuery own = ExportQueryFor("CUSTOMERS", "3", "S'01");
+    EXPECT_TRUE(ExportQueryFor("CUSTOMERS", "", "S01", SqlServer()).parameters.empty());
+    const BackEndQuery own = ExportQueryFor("CUSTOMERS", "3", "S'01", SqlServer());
     EXPECT_NE(own.sql.find("CUSTCRLIMIT B where A.CUSTCD=B.CUSTCD and B.SLSCD=? and"), std::string::npos);
     EXPECT_EQ(own.parameters, std::vector<std::string>{"S'01"});
-    EXPECT_EQ(ExportQueryFor("PRICE", "3", "S").sql, "Select A.* From PRICE A, PRICELEVEL B where A.PRLEVCD=B.PRLEVCD ");
+    EXPECT_EQ(ExportQueryFor("PRICE", "3", "S", SqlServer()).sql,
+              "Select A.* From PRICE A, PRICELEVEL B where A.PRLEVCD=B.PRLEVCD ");
     for (const char* t : {"SPHI", "CUSTCRLIMIT", "CUSTTARGET"}) {
-        const BackEndQuery q = ExportQueryFor(t, "1", "S9");
+        const BackEndQuery q = ExportQueryFor(t, "1", "S9", SqlServer());
         EXPECT_EQ(q.sql, std::string("Select * From ") + t + " where SLSCD=?");
         EXPECT_EQ(q.parameters, std::vector<std::string>{"S9"});
     }
-    EXPECT_EQ(ExportQueryFor("[TOP]", "1", "S9").sql, "Select * From TOP");
-    EXPECT_EQ(ExportQueryFor("MCUSTCRLIMIT", "1", "S9").sql, "Select * From MCUSTCRLIMIT");
+    // TOP is a keyword: SQL Server needs the brackets, PostgreSQL takes the bare name.
+    EXPECT_EQ(ExportQueryFor("[TOP]", "1", "S9", SqlServer()).sql, "Select * From [TOP]");
+    EXPECT_EQ(ExportQueryFor("[TOP]", "1", "S9", SqlDialect::For(SqlDialectKind::PostgreSql)).sql, "Select * From TOP");
+    EXPECT_EQ(ExportQueryFor("MCUSTCRLIMIT", "1", "S9", SqlServer()).sql, "Select * From MCUSTCRLIMIT");
 }
 
 TEST(DeviceTableWriter, OneTransactionPerTableRolledBackWithoutCommit)

@@ -41,7 +41,7 @@ TEST(PromoArchive, PacksExistingPicturesInRowOrderAndListsTheMissing)
     const std::vector<std::string> rows{(dir / "img" / "b.jpg").string(), (dir / "img" / "gone.jpg").string(),
                                         (dir / "img" / "sub" / "a.png").string(), (dir / "img").string(),
                                         (dir / "img" / "dup.jpg").string(), (dir / "other" / "dup.jpg").string()};
-    const PromoArchiveResult result = WritePromoArchive(archive, rows);
+    const PromoArchiveResult result = WritePromoArchive(archive, dir, rows);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.added, (std::vector<std::string>{"b.jpg", "a.png", "dup.jpg"}));
     EXPECT_EQ(result.missing, (std::vector<std::string>{rows[1], rows[3], rows[5]}));
@@ -56,16 +56,16 @@ TEST(PromoArchive, EntriesAreFileNamesOnlyAndNothingIsLeftWhenNoPictureExists)
     // A Windows-style path with a climb in it still lands as its bare file name.
     const std::string climbing = (dir / "sub" / ".." / "x.jpg").string();
     fs::create_directories(dir / "sub");
-    PromoArchiveResult result = WritePromoArchive(archive, {climbing});
+    PromoArchiveResult result = WritePromoArchive(archive, dir, {climbing});
     EXPECT_EQ(ListArchive(archive), "x.jpg 1\n");
     EXPECT_EQ(GetFileName("C:\\Images\\Promo\\p1.jpg"), "p1.jpg");
 
-    result = WritePromoArchive(archive, {(dir / "none.jpg").string()});
+    result = WritePromoArchive(archive, dir, {(dir / "none.jpg").string()});
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.added.empty());
     EXPECT_FALSE(fs::exists(archive)); // the old archive is gone and no empty one is made
 
-    result = WritePromoArchive(dir / "no" / "such" / "folder" / "p.zip", {(dir / "x.jpg").string()});
+    result = WritePromoArchive(dir / "no" / "such" / "folder" / "p.zip", dir, {(dir / "x.jpg").string()});
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
 }

@@ -32,7 +32,7 @@ std::string BackEndCounts(test::TestDatabase& db, const std::vector<std::string>
 {
     std::string out;
     for (const std::string& table : tables) {
-        BackEndQuery query = ExportQueryFor(table, stype, code);
+        BackEndQuery query = ExportQueryFor(table, stype, code, SqlDialect::For(SqlDialectKind::PostgreSql));
         const auto mark = query.sql.find('?');
         if (mark != std::string::npos) {
             query.sql.replace(mark, 1, "'" + code + "'"); // the demo's own salesman code

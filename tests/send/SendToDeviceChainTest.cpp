@@ -1,3 +1,4 @@
+#include "sync/device/PromoImageFolder.h"
 #include "sync/device/SendToDeviceChain.h"
 #include "tests/send/SendFixture.h"
 
@@ -26,11 +27,11 @@ void FillBackEnd(SendFixture& f)
             ",'2024-06-01 08:00:00')");
     db.Exec("insert into jcmaster (companycd,plantcd,bacd,salespointcd,jccd) values (" + kLoc + ",'J1'),(" + kLoc +
             ",'J2')");
-    fs::create_directories(f.Folder() / "img");
-    std::ofstream(f.Folder() / "img" / "p1.jpg") << "JPEGDATA";
+    const fs::path img = PromoImageFolder(f.Context().files.Paths()) / "img";
+    fs::create_directories(img);
+    std::ofstream(img / "p1.jpg") << "JPEGDATA";
     db.Exec("insert into promo (companycd,plantcd,bacd,salespointcd,promocd,imagepath) values (" + kLoc + ",'P1','" +
-            (f.Folder() / "img" / "p1.jpg").string() + "'),(" + kLoc + ",'P2','" +
-            (f.Folder() / "img" / "gone.jpg").string() + "')");
+            (img / "p1.jpg").string() + "'),(" + kLoc + ",'P2','" + (img / "gone.jpg").string() + "')");
     f.DeviceExec(f.MainFile(), true,
                  "insert into SYNCSETTING (tbtype, NextStepID) values ('X', '9'); insert into BAYAR (rowid) values (1);");
     f.DeviceExec(f.AddOnFile(), false, "insert into JCDATA (rowid) values (1); insert into JCMASTER (JCCD) values ('old');");

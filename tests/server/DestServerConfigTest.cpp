@@ -1,6 +1,9 @@
 #include "sync/server/DestServerConfig.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/PasswordCipher.h"
+#include "foundation/settings/SettingIni.h"
+#include "foundation/settings/StoredPassword.h"
+#include "foundation/text/BlankTrim.h"
 #include "sync/EngineState.h"
 #include "sync/backend/BackEnd.h"
 #include "tests/fixtures/backend/BackEndSite.h"
@@ -8,6 +11,7 @@
 #include "tests/fixtures/ui/RecordingUi.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace drovetta {
 namespace {
@@ -23,6 +27,79 @@ std::string ReadBackPassword(const fs::path& ini)
 {
     std::string stored = Get(ini, "DestPasswd", "pass");
     return DecryptText(stored, kDefaultCipherKey);
+}
+
+// The back-end password as the back end loads it: read through the settings reader, trimmed,
+// deciphered.
+std::string LoadedPassword(const fs::path& ini)
+{
+    SettingIni reader(ini);
+    return PlainPassword(reader.ReadWriteIni("GET", "DestPasswd", "pass"), ini);
+}
+
+const DestServerFields kOld{"old-srv", "old-db", "old-user", "old-pw"};
+
+TEST(DestServerConfig, EveryCodePageCharacterIsSavedExactlyOrNothingIsWritten)
+{
+    const fs::path ini = test::FreshFolder() / "Setting.ini";
+    const AnsiCodec codec;
+    const std::vector<std::pair<size_t, size_t>> places = {{1, 8}, {2, 8}, {5, 8}, {8, 8}, {56, 57}, {57, 57}};
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string character = codec.ToUtf8(std::string(1, static_cast<char>(byte)));
+        for (const auto& [position, length] : places) {
+            SCOPED_TRACE("byte " + std::to_string(byte) + " at " + std::to_string(position));
+            const std::string password =
+                std::string(position - 1, 'w') + character + std::string(length - position, 'w');
+            ASSERT_TRUE(DestServerConfig::Save(ini, kOld, DestSaveScope::Dialog));
+            const std::string before = test::ReadBytes(ini);
+            const StepStatus saved =
+                DestServerConfig::Save(ini, {"new-srv", "new-db", "new-user", password}, DestSaveScope::Pane);
+            if (saved) {
+                EXPECT_EQ(LoadedPassword(ini), TrimBlanks(password));
+                EXPECT_EQ(Get(ini, "DestDbName", "db"), "new-db");
+            } else {
+                EXPECT_EQ(test::ReadBytes(ini), before) << saved.message;
+                EXPECT_NE(saved.message.find("Choose another password"), std::string::npos) << saved.message;
+            }
+        }
+    }
+}
+
+TEST(DestServerConfig, ARefusedValueLeavesTheWholeFileAsItWas)
+{
+    const fs::path ini = test::FreshFolder() / "Setting.ini";
+    const std::vector<DestServerFields> refused = {
+        {"new-srv", "new-db", "new-user",
+         "\xC3\x8D"
+         "bc"},                                                                                // enciphers to NUL
+        {"new-srv", "new-db", "new-user", "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C"}, // not in the code page
+        {"new-srv", "new\r\ndb", "new-user", "pw"},                                            // a line break
+        {"\xD1\x81\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80", "new-db", "new-user", "pw"},      // would come back as "?"
+        {"new-srv", "new-db", "new-user", std::string(200, 'p')}, // longer than a read gives back
+    };
+    for (const DestServerFields& fields : refused) {
+        SCOPED_TRACE(fields.server + "/" + fields.database);
+        ASSERT_TRUE(DestServerConfig::Save(ini, kOld, DestSaveScope::Dialog));
+        ASSERT_TRUE(IniFile::Write(ini, "StatSec", "ss", "1"));
+        const std::string before = test::ReadBytes(ini);
+        for (const DestSaveScope scope : {DestSaveScope::Pane, DestSaveScope::Dialog}) {
+            const StepStatus saved = DestServerConfig::Save(ini, fields, scope);
+            EXPECT_FALSE(saved);
+            EXPECT_NE(saved.message.find("Server settings not saved"), std::string::npos) << saved.message;
+            EXPECT_EQ(test::ReadBytes(ini), before);
+        }
+        EXPECT_EQ(LoadedPassword(ini), "old-pw");
+    }
+}
+
+TEST(DestServerConfig, ANewSettingsFileIsReadableByItsOwnerOnly)
+{
+    const fs::path ini = test::FreshFolder() / "Setting.ini";
+    const mode_t old = ::umask(022);
+    const StepStatus saved = DestServerConfig::Save(ini, kOld, DestSaveScope::Dialog);
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(DestServerConfig, DialogSaveWritesEightKeysInOrderWithThePasswordEnciphered)
@@ -96,7 +173,8 @@ TEST(DestServerConfig, AFailedWriteIsReportedWithoutThePassword)
     const StepStatus status = DestServerConfig::Save(folder / "not_a_folder" / "Setting.ini",
                                                      {"s", "d", "u", "Sup3rSecret"}, DestSaveScope::Dialog);
     ASSERT_FALSE(status);
-    EXPECT_NE(status.message.find("DestSvrPath"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("Server settings not saved"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("Setting.ini"), std::string::npos) << status.message;
     EXPECT_EQ(status.message.find("Sup3rSecret"), std::string::npos);
     EXPECT_EQ(status.message.find(EncryptText("Sup3rSecret", kDefaultCipherKey)), std::string::npos);
 }

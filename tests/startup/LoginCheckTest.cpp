@@ -28,7 +28,11 @@ protected:
                    quoted(EncryptText(password, kDefaultCipherKey)) + ", " + quoted(level) + ");";
         };
         s_site->Db().Exec(row("admin", "Adm1n pass", "Administrator") + row("clerk", "clerk-pw", "User") +
-                          row("o'brien", "q'uote", "User"));
+                          row("o'brien", "q'uote", "User") + row("j\xC3\xBCrgen", "p\xC3\xA4ssw\xC3\xB6rd", "User") +
+                          // What passwords that could not be stored came out as before they were
+                          // refused: cut at an enciphered NUL (empty), and "?" for each character
+                          // outside the code page.
+                          row("cut", "", "User") + row("cyrillic", "??????", "User"));
     }
     static void TearDownTestSuite()
     {
@@ -115,6 +119,34 @@ TEST_F(LoginCheckTest, WrongNamesOrPasswordsAreRefusedWithoutSayingWhich)
         EXPECT_EQ(m_ui.Messages()[0].title, "::Login::");
         EXPECT_EQ(m_state.OperatorLogin.UserName, "");
         EXPECT_EQ(m_state.OperatorLogin.LoginPassword, "");
+    }
+}
+
+TEST_F(LoginCheckTest, OnlyTheWholePasswordLogsIn)
+{
+    struct Case {
+        std::string user;
+        std::string password;
+        LoginOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"j\xC3\xBCrgen", "p\xC3\xA4ssw\xC3\xB6rd", LoginOutcome::LoggedIn}, // valid stored passwords keep working
+        {"cut", "\xC3\x8D-totally-different", LoginOutcome::Refused},        // enciphers to a leading NUL
+        {"cut", " ", LoginOutcome::Refused},                                 // one blank, trimmed to nothing
+        {"cut", "   ", LoginOutcome::Refused},
+        {"cyrillic", "\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6",
+         LoginOutcome::Refused}, // six letters outside the code page
+        {"cyrillic", "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xBD\xA0\xE5\xA5\xBD", LoginOutcome::Refused},
+        {"admin", "Adm1n pass\xC3\x8D", LoginOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user + " / " + c.password);
+        m_state.OperatorLogin = {};
+        EXPECT_EQ(Login(c.user, c.password), c.outcome);
+        if (c.outcome == LoginOutcome::Refused) {
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Wrong User Name Or Password..!"});
+            EXPECT_EQ(m_state.OperatorLogin.UserName, "");
+        }
     }
 }
 
