@@ -61,12 +61,7 @@ void DestServerBoxes::Show(const BackEndSettingsData& settings, const std::strin
 DestServerFields DestServerBoxes::Fields() const
 {
     return {m_server->text().toStdString(), m_database->text().toStdString(), m_user->text().toStdString(),
-            m_password->text().toStdString()};
-}
-
-std::string DestServerBoxes::Driver() const
-{
-    return m_driver->currentText().toStdString();
+            m_password->text().toStdString(), m_driver->currentText().toStdString()};
 }
 
 void DestServerBoxes::SetEditable(bool editable)

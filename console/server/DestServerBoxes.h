@@ -22,8 +22,8 @@ public:
     // Puts the settings into the boxes, the password in the clear behind the mask. A driver
     // that is not installed is still offered, so the box shows what the settings name.
     void Show(const BackEndSettingsData& settings, const std::string& driver);
+    // The boxes as typed, with the chosen driver.
     DestServerFields Fields() const;
-    std::string Driver() const;
     void SetEditable(bool editable);
 
 private:

@@ -67,10 +67,8 @@ void SettingsPane::cmdResetDest_Click()
 
 void SettingsPane::cmdSaveDest_Click()
 {
-    StepStatus saved = BackEndDriverChoice::Save(m_services.paths.SettingIni(), m_boxes->Driver());
-    if (saved) {
-        saved = DestServerConfig::Save(m_services.paths.SettingIni(), m_boxes->Fields(), DestSaveScope::Pane);
-    }
+    const StepStatus saved =
+        DestServerConfig::Save(m_services.paths.SettingIni(), m_boxes->Fields(), DestSaveScope::Pane);
     if (!saved) {
         m_services.backEnd.SetStatus(saved.message);
         return;

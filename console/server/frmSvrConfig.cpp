@@ -73,10 +73,7 @@ void frmSvrConfig::cmdResetDest_Click()
 
 void frmSvrConfig::cmdSave_Click()
 {
-    StepStatus saved = BackEndDriverChoice::Save(m_paths.SettingIni(), m_boxes->Driver());
-    if (saved) {
-        saved = DestServerConfig::Save(m_paths.SettingIni(), m_boxes->Fields(), DestSaveScope::Dialog);
-    }
+    const StepStatus saved = DestServerConfig::Save(m_paths.SettingIni(), m_boxes->Fields(), DestSaveScope::Dialog);
     if (!saved) {
         // Nothing is reported as saved that was not; the boxes stay open for another try.
         m_ui.MessageBox(saved.message, MsgExclamation, "");

@@ -42,22 +42,4 @@ std::string BackEndDriverChoice::Configured(const std::filesystem::path& setting
     }
 }
 
-StepStatus BackEndDriverChoice::Save(const std::filesystem::path& settingIni, const std::string& driver)
-{
-    if (driver.empty()) {
-        return StepStatus::Failure(0, "Server settings not saved: no ODBC driver chosen");
-    }
-    std::string error;
-    try {
-        if (IniFile::Write(settingIni, kBackEndDriverSection, kBackEndDriverKey, driver, &error,
-                           LoadAnsiCodec(settingIni))) {
-            return StepStatus::Success();
-        }
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    return StepStatus::Failure(0, std::string("Server settings not saved (") + kBackEndDriverSection + "/" +
-                                      kBackEndDriverKey + "): " + error);
-}
-
 } // namespace drovetta

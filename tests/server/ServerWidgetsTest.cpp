@@ -312,7 +312,13 @@ TEST_F(PaneWidgets, TheDriverIsChosenFromTheInstalledOnesAndSaved)
         Button(*window, "cmdResetDest")->click();
         EXPECT_TRUE(driver->isEnabled());
         driver->setCurrentText(QString::fromStdString(test::TestDatabase::OdbcDriver()));
-        Button(*window, where == Where::Dialog ? "cmdSave" : "cmdSaveDest")->click();
+        const char* save = where == Where::Dialog ? "cmdSave" : "cmdSaveDest";
+        // A save that is refused writes no key, the driver neither.
+        Type(*window, "txtDestPass", "\xe6\x97\xa5\xe6\x9c\xac");
+        Button(*window, save)->click();
+        EXPECT_EQ(Get(ini, "DestDriver", "driver"), "SQL Server");
+        Type(*window, "txtDestPass", test::TestDatabase::Password());
+        Button(*window, save)->click();
         EXPECT_EQ(Get(ini, "DestDriver", "driver"), test::TestDatabase::OdbcDriver());
         EXPECT_FALSE(driver->isEnabled());
 
