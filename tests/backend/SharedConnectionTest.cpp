@@ -95,8 +95,8 @@ TEST_F(SharedConnectionTest, ADropDuringAnOperationFailsOnlyThatOperation)
     const std::string before = CnPid();
     Get();
     ASSERT_FALSE(ui.Messages().empty());
-    EXPECT_FALSE(Finished());
-    EXPECT_EQ(ui.Messages().back().title, "Failed") << ui.Messages().back().text;
+    // The import runs on the get's own connection; the dead shared one fails the upload step.
+    EXPECT_FALSE(Finished()) << ui.Messages().back().text;
     EXPECT_TRUE(sim.Uploads().empty());
     EXPECT_EQ(Stamp(), "");
 

@@ -15,6 +15,7 @@ namespace {
 
 using test::WebServiceSimulator;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 WebServiceSimulator::Answer Text(const std::string& body, std::chrono::milliseconds delay = 0ms)
 {
@@ -79,11 +80,12 @@ TEST_F(OnlineUploadTest, SalesmanSendsEachNonEmptyTableAndClosesTheRun)
         EXPECT_EQ(upload.slscd, "SLS01");
     }
     auto json = UploadedJson();
-    EXPECT_EQ(json["Sales"], "[{\"companycd\":\"C1\",\"plantcd\":\"P1\",\"slscd\":\"SLS01\",\"slsnm\":\"Caf\xC3\xA9 "
-                             "\\\"O'Brien\\\" \\\\ 50%\",\"stype\":\"3\"},{}]");
-    EXPECT_EQ(json["Orders"], "[{\"companycd\":\"C1\",\"orderno\":\"O-1\",\"orderdt\":\"2024-03-05 10:20:30\","
-                              "\"slscd\":\"SLS01\",\"totalamount\":\"1234.5000\"}]");
-    EXPECT_EQ(json["TGTBanded"], "[{\"slscd\":\"SLS01\",\"custcd\":\"K1\",\"simpan\":\"1\"}]");
+    // Members are named as the catalogue spells the columns, whatever case the back end reports.
+    EXPECT_EQ(json["Sales"], "[{\"COMPANYCD\":\"C1\",\"PLANTCD\":\"P1\",\"SLSCD\":\"SLS01\",\"SLSNM\":\"Caf\xC3\xA9 "
+                             "\\\"O'Brien\\\" \\\\ 50%\",\"STYPE\":\"3\"},{}]");
+    EXPECT_EQ(json["Orders"], "[{\"COMPANYCD\":\"C1\",\"ORDERNO\":\"O-1\",\"ORDERDT\":\"2024-03-05 10:20:30\","
+                              "\"SLSCD\":\"SLS01\",\"TOTALAMOUNT\":\"1234.5000\"}]");
+    EXPECT_EQ(json["TGTBanded"], "[{\"SLSCD\":\"SLS01\",\"CUSTCD\":\"K1\",\"simpan\":\"1\"}]");
 
     // The body is the back end's wrapping of the payload, on one line.
     const auto posts = sim.Requests("Mobile_SendData");
@@ -102,6 +104,72 @@ TEST_F(OnlineUploadTest, SalesmanSendsEachNonEmptyTableAndClosesTheRun)
         EXPECT_EQ(request.credentials, std::string(kDeviceUser) + ":" + kDevicePassword);
     }
     ExpectNoSecretShown();
+}
+
+TEST_F(OnlineUploadTest, SignaturesTravelAsBase64AndEveryByteSurvives)
+{
+    std::string signature;
+    std::string hex;
+    for (int b = 0; b < 256; ++b) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        signature.push_back(static_cast<char>(b));
+        hex += {kHex[b >> 4], kHex[b & 15]};
+    }
+    const std::string png = "\x89PNG\r\n\x1A\n\x00\xFF\x80"s;
+    site.Db().Exec("insert into Orders (COMPANYCD, ORDERNO, TTD) values ('C1', 'O-1', decode('" + hex + "', 'hex'))");
+    site.Db().Exec("insert into Payments (COMPANYCD, PAYNO, TTD) values ('C1', 'P-1', '\\x89504e470d0a1a0a00ff80')");
+    // A column of the site's own keeps the name the back end gives it.
+    site.Db().Exec("alter table Payments add column SiteNote varchar(10)");
+    site.Db().Exec("update Payments set SiteNote = 'n'");
+
+    EXPECT_TRUE(Upload().SendOnlineData(0));
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
+    auto json = UploadedJson();
+    EXPECT_EQ(json["Orders"],
+              "[{\"COMPANYCD\":\"C1\",\"ORDERNO\":\"O-1\",\"TTD\":\"" + Base64EncodeBytes(signature) + "\"}]");
+    EXPECT_EQ(json["Payments"],
+              "[{\"COMPANYCD\":\"C1\",\"PAYNO\":\"P-1\",\"TTD\":\"iVBORw0KGgoA/4A=\",\"sitenote\":\"n\"}]");
+    EXPECT_EQ(Base64DecodeBytes("iVBORw0KGgoA/4A="), png);
+}
+
+TEST_F(OnlineUploadTest, OnlyASuccessStatusWithTrueIsAccepted)
+{
+    struct Case {
+        std::string endpoint;
+        int status;
+        std::string body;
+        bool accepted;
+        std::string message;
+    } cases[] = {
+        {"Mobile_SendData", 200, "\"TRUE\"", true, ""},
+        {"Mobile_SendData", 201, "\"true\"", true, ""},
+        {"Mobile_SendData", 500, "\"TRUE\"", false, "The web service answered HTTP 500: \"TRUE\""},
+        {"Mobile_SendData", 404, "\"TRUE\"", false, "The web service answered HTTP 404: \"TRUE\""},
+        {"Mobile_SendData", 503, "", false, "The web service answered HTTP 503"},
+        {"Mobile_SendData", 200, "\"FALSE\"", false, "\"FALSE\""},
+        {"mobile_senddataprocess", 202, "\"TRUE\"", true, ""},
+        {"mobile_senddataprocess", 500, "\"TRUE\"", false, "The web service answered HTTP 500: \"TRUE\""},
+    };
+    FillTransactions();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endpoint + " " + std::to_string(c.status) + " " + c.body);
+        ui.Clear();
+        sim.ClearScripts();
+        sim.ScriptNext(c.endpoint, {c.status, c.body});
+        const size_t closingBefore = sim.Requests("mobile_senddataprocess").size();
+        EXPECT_EQ(Upload().SendOnlineData(0), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(ui.Messages().empty());
+            continue;
+        }
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0].text, c.message);
+        EXPECT_EQ(ui.Messages()[0].style, MsgOkOnly);
+        if (c.endpoint == "Mobile_SendData") {
+            EXPECT_EQ(ui.LastStatus(), "Error on send data Sales to Web Service..");
+            EXPECT_EQ(sim.Requests("mobile_senddataprocess").size(), closingBefore);
+        }
+    }
 }
 
 TEST_F(OnlineUploadTest, AccessChecksNameTheOperatorAndTheDevice)

@@ -1,13 +1,21 @@
 #include "sync/online/upload/UploadPayload.h"
+#include "foundation/codec/CompressArray.h"
+#include "foundation/codec/GzipWriter.h"
+#include "foundation/json/JsonBag.h"
+#include "foundation/text/Base64Core.h"
 #include "odbc/SqlDialect.h"
 #include "sync/online/upload/OnlineUpload.h"
+#include "sync/online/upload/UploadPayloadWriter.h"
 #include "sync/online/upload/UploadTables.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 #include "tests/fixtures/websim/WebServiceSimulator.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace drovetta {
 namespace {
@@ -24,10 +32,8 @@ TEST(UploadPayloadTest, PayloadInflatesBackToTheAnsiText)
         json += "{\"n\":\"" + std::to_string(random()) + "\",\"t\":\"Caf\xC3\xA9 \xE2\x82\xAC\"},";
     }
     json += "{}]";
-    test::RecordingUi ui;
     std::string payload;
-    ASSERT_TRUE(EncodeUploadPayload("  " + json + " ", payload, ui));
-    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_TRUE(EncodeUploadPayload("  " + json + " ", payload));
 
     size_t start = 0;
     for (size_t end = payload.find("\r\n"); end != std::string::npos; end = payload.find("\r\n", start)) {
@@ -39,6 +45,95 @@ TEST(UploadPayloadTest, PayloadInflatesBackToTheAnsiText)
     const auto inflated = WebServiceSimulator::DecodePayload(payload);
     ASSERT_TRUE(inflated.has_value());
     EXPECT_EQ(*inflated, AnsiCodec().ToAnsi(json));
+}
+
+// Rows of (name, value) fields; a missing value is a Null field.
+using Row = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The text of the compact upload document for `rows`, as the JsonBag writes it.
+std::string DocumentText(const std::vector<Row>& rows)
+{
+    JsonBag document;
+    document.SetWhitespace(false);
+    document.SetWhitespaceIndent(2);
+    document.SetDecimalMode(true);
+    document.SetIsArray(true);
+    for (const Row& row : rows) {
+        auto object = document.AddNewObject();
+        for (const auto& [name, value] : row) {
+            if (value) {
+                object->SetItem(name, JsonBagValue(*value));
+            }
+        }
+    }
+    return document.JSON();
+}
+
+TEST(UploadPayloadTest, RowsStreamToTheDocumentsPayloadByteForByte)
+{
+    const std::vector<Row> special = {
+        {{"COMPANYCD", "C1"}, {"NOTE", "tab\there \"quoted\" back\\slash\r\n"}, {"NUL", std::string("a\0b", 3)}},
+        {{"COMPANYCD", std::nullopt}, {"Empty", ""}},
+        {},
+        {{"NAME", "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA8 \xF0\x9F\x98\x80 \x7F /"}, {"Ke\xC3\xBF", "x"}},
+    };
+    std::mt19937 random(11);
+    // Large enough for the text to go through the compressor in several pieces.
+    std::vector<Row> many = special;
+    for (int i = 0; i < 30000; ++i) {
+        many.push_back(
+            {{"ORDERNO", "O-" + std::to_string(random())},
+             {"QTY", std::to_string(random() % 1000) + ".0000"},
+             {"NOTE", i % 7 ? std::optional<std::string>("Caf\xC3\xA9 " + std::to_string(i)) : std::nullopt}});
+    }
+    for (const std::vector<Row>* rows : std::vector<const std::vector<Row>*>{&special, &many}) {
+        UploadPayloadWriter writer;
+        for (const Row& row : *rows) {
+            writer.BeginRow();
+            for (const auto& [name, value] : row) {
+                if (value) {
+                    writer.AddMember(name, *value);
+                }
+            }
+            writer.EndRow();
+        }
+        const std::string payload = writer.Finish();
+        const std::string json = DocumentText(*rows);
+        EXPECT_EQ(writer.JsonSize(), json.size());
+        const std::string ansi = AnsiCodec().ToAnsi(json);
+        // The same bytes the whole text gives when compressed at once and encoded with line breaks.
+        std::string compressed;
+        ASSERT_EQ(DeflateBytes(ansi, kGzipFormat, compressed), 0);
+        EXPECT_TRUE(payload == Base64EncodeBytes(compressed, 72)) << rows->size();
+        EXPECT_TRUE(WebServiceSimulator::DecodePayload(payload) == ansi) << rows->size();
+    }
+    EXPECT_EQ(UploadPayloadWriter().Finish(), "");
+}
+
+TEST(UploadPayloadTest, CompressionInPiecesGivesTheSameBytes)
+{
+    std::mt19937 random(3);
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += "{\"n\":\"" + std::to_string(random() % 5000) + "\"}";
+    }
+    std::string whole;
+    ASSERT_EQ(DeflateBytes(text, kGzipFormat, whole), 0);
+    for (const size_t piece : {size_t(1), size_t(7), size_t(4096), size_t(70000), text.size()}) {
+        GzipWriter gzip;
+        std::string out;
+        for (size_t at = 0; at < text.size(); at += piece) {
+            gzip.Append(std::string_view(text).substr(at, piece), out);
+        }
+        gzip.Finish(out);
+        EXPECT_TRUE(out == whole) << piece;
+    }
+    GzipWriter empty;
+    std::string out;
+    empty.Finish(out);
+    std::string none;
+    ASSERT_EQ(DeflateBytes("", kGzipFormat, none), 0);
+    EXPECT_EQ(out, none);
 }
 
 TEST(UploadPayloadTest, TablesAndTheirReads)

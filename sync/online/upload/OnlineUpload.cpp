@@ -1,7 +1,6 @@
 #include "sync/online/upload/OnlineUpload.h"
 
 #include "foundation/codec/CompressArray.h"
-#include "foundation/json/JsonBag.h"
 #include "foundation/net/JsonRequest.h"
 #include "foundation/net/PercentEncode.h"
 #include "foundation/text/Base64Text.h"
@@ -39,9 +38,9 @@ std::string UploadQueryValue(const std::string& value)
 }
 
 OnlineUpload::OnlineUpload(BackEnd& backEnd, EngineState& state, Ui& ui, MainForm& form, const RestClient& client,
-                           SyncClientVersion version, AnsiCodec codec)
+                           SyncClientVersion version, AnsiCodec codec, const Catalogue* catalogue)
     : m_backEnd(backEnd), m_state(state), m_ui(ui), m_form(form), m_client(client), m_version(version),
-      m_codec(std::move(codec))
+      m_codec(std::move(codec)), m_catalogue(catalogue)
 {
 }
 
@@ -57,9 +56,11 @@ bool OnlineUpload::SendOnlineData(int soFlag)
 
 bool OnlineUpload::RunUpload(int soFlag)
 {
-    JsonBag document;
-    ConfigureUploadDocument(document);
     if (SalesCodeMissing()) {
+        return false;
+    }
+    const Catalogue* catalogue = UploadCatalogue();
+    if (!catalogue) {
         return false;
     }
     // The run connection is opened first so that a back end out of reach stops the run before
@@ -95,20 +96,15 @@ bool OnlineUpload::RunUpload(int soFlag)
     connection->Execute(m_backEnd.Dialect().LockTimeoutNoWait());
     for (const std::string& table : tables) {
         m_backEnd.SetStatus("Upload data " + table + "..");
-        std::string json;
+        std::string payload;
         {
             OdbcStatement rows = connection->Query(UploadTableQuery(m_backEnd.Dialect(), table));
-            json = UploadRowsToJson(rows, document);
+            payload = UploadRowsToPayload(rows, UploadFieldNames(rows, catalogue->FindTable(table)), m_codec);
         }
-        if (json.empty()) {
+        if (payload.empty()) {
             continue;
         }
-        std::string payload;
-        const StepStatus encoded = EncodeUploadPayload(json, payload, m_ui, m_codec);
-        if (!encoded) {
-            ShowError(encoded.message);
-        }
-        if (!encoded || !SendTableData(payload, table, uploadCode)) {
+        if (!SendTableData(payload, table, uploadCode)) {
             m_backEnd.SetStatus("Error on send data " + table + " to Web Service..");
             return false;
         }
@@ -201,8 +197,18 @@ bool OnlineUpload::PostTable(const std::string& payload, const std::string& tabl
     body = TrimBlanks(body);
     CleanJsonText(body);
     std::erase(body, '\r');
-    return m_client.RestPost(m_form.txtServiceURL() + "Mobile_SendData", body, credential->UserID, credential->Password,
-                             Proxy());
+    JsonRequest request;
+    request.method = "POST";
+    request.url = m_form.txtServiceURL() + "Mobile_SendData";
+    request.body = std::move(body);
+    request.user = credential->UserID;
+    request.password = credential->Password;
+    const HttpResponse answer = m_client.Send(request, Proxy());
+    if (!answer.ok) {
+        ShowError(RestClient::FailureText(answer));
+        return false;
+    }
+    return Accepted(answer);
 }
 
 bool OnlineUpload::ProcessSentData(const std::string& uploadCode)
@@ -225,15 +231,43 @@ bool OnlineUpload::ProcessSentData(const std::string& uploadCode)
             ShowError(answer.description);
             return false;
         }
-        if (RestClient::IsQuotedTrue(answer.text)) {
-            return true;
-        }
-        m_ui.MessageBox(answer.text, MsgOkOnly, {});
-        return false;
+        return Accepted(answer);
     } catch (const std::exception& e) {
         ShowError(e.what());
         return false;
     }
+}
+
+bool OnlineUpload::Accepted(const HttpResponse& answer)
+{
+    // A service that fails (a gateway error page, a server fault) has not taken the data,
+    // whatever its body says.
+    if (answer.status < 200 || answer.status > 299) {
+        ShowError("The web service answered HTTP " + std::to_string(answer.status) +
+                  (answer.text.empty() ? std::string() : ": " + answer.text));
+        return false;
+    }
+    if (RestClient::IsQuotedTrue(answer.text)) {
+        return true;
+    }
+    ShowError(answer.text);
+    return false;
+}
+
+const Catalogue* OnlineUpload::UploadCatalogue()
+{
+    if (m_catalogue) {
+        return m_catalogue;
+    }
+    if (!m_ownCatalogue) {
+        std::string error;
+        m_ownCatalogue = Catalogue::LoadDefault(error);
+        if (!m_ownCatalogue) {
+            ShowError(error);
+            return nullptr;
+        }
+    }
+    return &*m_ownCatalogue;
 }
 
 std::optional<DeviceUserCredential> OnlineUpload::Credential()
