@@ -17,13 +17,15 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 namespace drovetta {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDatabase = "drovetta_demo_site_test";
+// Of this run only: other builds may run the same test on the same cluster at the same time.
+const std::string kDatabase = "drovetta_demo_site_test_" + std::to_string(getpid());
 
 std::string Psql(const std::string& database, const std::string& sql)
 {
@@ -55,8 +57,8 @@ protected:
         if (m_websim > 0) {
             kill(m_websim, SIGTERM);
         }
-        Psql("postgres", std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
-        Psql("postgres", std::string("DROP ROLE IF EXISTS ") + kDatabase);
+        Psql("postgres", "DROP DATABASE IF EXISTS " + kDatabase + " WITH (FORCE)");
+        Psql("postgres", "DROP ROLE IF EXISTS " + kDatabase);
     }
     pid_t m_websim = 0;
 };
