@@ -12,7 +12,7 @@
 namespace drovetta {
 namespace {
 
-void AppendQuoted(std::string& literal, const std::string& text)
+void AppendQuoted(std::string& literal, std::string_view text)
 {
     literal.push_back('"');
     for (char c : text) {
@@ -57,6 +57,11 @@ PgArrayAppend::PgArrayAppend(OdbcConnection& connection, std::string table, std:
     for (std::string& literal : m_literals) {
         literal = "{";
     }
+}
+
+void PgArrayAppend::AppendText(std::string& literal, std::string_view text)
+{
+    AppendQuoted(literal, text);
 }
 
 void PgArrayAppend::AppendElement(std::string& literal, const OdbcValue& value)

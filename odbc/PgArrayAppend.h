@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@ public:
 
     // One value as an element of an array literal: NULL, or a double-quoted text.
     static void AppendElement(std::string& literal, const OdbcValue& value);
+    // A text as a double-quoted element of an array literal.
+    static void AppendText(std::string& literal, std::string_view text);
 
 private:
     // The array literals of one batch, and its row count.

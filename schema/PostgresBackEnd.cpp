@@ -26,8 +26,11 @@ std::string PostgresBackEnd::RecordTargetFunction(const Catalogue& catalogue)
         rows += std::string(rows.empty() ? "" : ",\n") + "        ('" + Identifier::Lower(target.name) + "', '" +
                 PostgresDdl::Name(target.table->name) + "', array[" + keys + "]::text[])";
     }
-    return "create or replace function dbo.pel_record_target(name text, out tablenm text, out keycols text[])\n"
-           "language sql immutable as $$\n"
+    // A set-returning SQL function is inlined into the caller's plan; a function returning
+    // one record would be planned again on every call of the record store.
+    return "drop function if exists dbo.pel_record_target(text);\n"
+           "create function dbo.pel_record_target(name text) returns table(tablenm text, keycols text[])\n"
+           "language sql immutable rows 1 as $$\n"
            "    select v.t, v.k from (values\n" +
            rows +
            ") v(n, t, k)\n"

@@ -76,30 +76,116 @@ begin
         'oe002045', 'mlastcallcustomer', 'stkopname']);
 end $$;
 
+-- Writes, for every table that takes downloaded records, a function
+-- dbo.pel_store_<table>(element jsonb) that stores one record object, the dispatcher
+-- dbo.pel_store_record(table, element) that picks it, and dbo.pel_store_table(name), the
+-- table whose own name `name` is (NULL for any other name). The statements in them are
+-- written for their table, so the server plans them once per session instead of once per
+-- record, no record looks up the catalogue, and the delete of the earlier copy compares the
+-- key with "=" so that the key index serves it (a key with a NULL part falls back to a
+-- comparison that treats NULLs as equal). Member names match columns in any case; an empty
+-- text is NULL in a column that is not text; a blob column takes Base64. Run it again after
+-- the tables change.
+create or replace function dbo.pel_make_record_stores() returns void
+language plpgsql as $$
+declare
+    t record;
+    target record;
+    c record;
+    spellings text[];
+    assigns text;
+    keyed text;
+    exact text;
+    lenient text;
+    k text;
+    member text;
+    cases text := '';
+    names text := '';
+begin
+    for t in select b.relname from pg_class b join pg_namespace s on s.oid = b.relnamespace
+              where s.nspname = 'dbo' and b.relkind = 'r' order by b.relname loop
+        select * into target from dbo.pel_record_target(t.relname);
+        if target.tablenm is null or target.tablenm <> t.relname then
+            continue;
+        end if;
+        assigns := '';
+        spellings := '{}';
+        for c in select a.attname, y.typname, y.typcategory
+                   from pg_attribute a join pg_type y on y.oid = a.atttypid
+                  where a.attrelid = format('dbo.%I', t.relname)::regclass and a.attnum > 0 and not a.attisdropped
+                  order by a.attnum loop
+            spellings := spellings || array[c.attname::text, upper(c.attname)];
+            -- The member as written in lower case, else in upper case.
+            member := format('coalesce(m->%L, m->%L)', c.attname, upper(c.attname));
+            assigns := assigns || format(E'    r.%I := %s;\n', c.attname,
+                case when c.typcategory = 'S' then format('%s #>> ''{}''', member)
+                     when c.typname = 'bytea'
+                          then format('case when jsonb_typeof(%1$s) = ''string'' '
+                                      'then decode(nullif(%1$s #>> ''{}'', ''''), ''base64'') '
+                                      'else (%1$s #>> ''{}'')::bytea end', member)
+                     else format('nullif(%s #>> ''{}'', '''')', member) end);
+        end loop;
+        keyed := '';
+        exact := '';
+        lenient := '';
+        foreach k in array coalesce(target.keycols, '{}') loop
+            keyed := keyed || case when keyed = '' then '' else ' and ' end || format('r.%I is not null', k);
+            exact := exact || case when exact = '' then '' else ' and ' end || format('t.%1$I = r.%1$I', k);
+            lenient := lenient || case when lenient = '' then '' else ' and ' end ||
+                       format('t.%1$I is not distinct from r.%1$I', k);
+        end loop;
+        -- Members in other spellings (rare) are renamed to lower case first.
+        execute format(E'create or replace function dbo.%1$I(element jsonb) returns void\n' ||
+                       E'language plpgsql as $f$\ndeclare\n    r dbo.%2$I;\n    m jsonb := element;\nbegin\n' ||
+                       E'    if m - %5$L::text[] <> ''{}''::jsonb then\n' ||
+                       E'        select jsonb_object_agg(lower(e.key), e.value) into m from jsonb_each(element) e;\n' ||
+                       E'    end if;\n%3$s%4$s' ||
+                       E'    insert into dbo.%2$I select r.*;\nend $f$',
+                       'pel_store_' || t.relname, t.relname, assigns,
+                       case when keyed = '' then ''
+                            else format(E'    if %s then\n        delete from dbo.%I t where %s;\n    else\n' ||
+                                        E'        delete from dbo.%I t where %s;\n    end if;\n',
+                                        keyed, t.relname, exact, t.relname, lenient) end,
+                       spellings);
+        cases := cases || format(E'    when %L then perform dbo.%I(element);\n', t.relname, 'pel_store_' || t.relname);
+        names := names || format(' when %L then %L', t.relname, t.relname);
+    end loop;
+    execute format(E'create or replace function dbo.pel_store_record(tablenm text, element jsonb) returns void\n' ||
+                   E'language plpgsql as $f$\nbegin\n    case tablenm\n%s    else\n' ||
+                   E'        raise exception ''PELLORAN_INSERTRESTDATA: unknown table %%'', tablenm;\n' ||
+                   E'    end case;\nend $f$', cases);
+    execute format(E'create or replace function dbo.pel_store_table(name text) returns text\n' ||
+                   E'language sql immutable as $f$\n    select case lower(btrim(name, ''[] ''))%s end\n$f$', names);
+end $$;
+
+select dbo.pel_make_record_stores();
+
 -- Stores one downloaded record. tablenm is the web-service table name (SALES2 is stored in
 -- Sales, see dbo.pel_record_target); record is a JSON array holding one flat object, as
 -- '[{"CUSTCD":"C01","CUSTNM":"A"}]'. Member names match columns without regard to case;
 -- members without a column are ignored, missing columns stay NULL, and an empty text
 -- counts as NULL in a column that is not text; a blob column takes Base64 text. The row
--- with the same key is replaced.
+-- with the same key is replaced (see dbo.pel_make_record_stores).
 -- An empty record ('[}]', '[]', '[{}]', empty text) stores nothing. A text that is not
 -- JSON, or a table name that the back end does not know, is an error.
 create or replace function dbo.pelloran_insertrestdata(tablenm text, recordtext text) returns void
 language plpgsql as $$
 declare
-    target record;
+    target text;
     doc jsonb;
     element jsonb;
-    normalized jsonb;
-    condition text;
-    k text;
+    i int;
 begin
     if recordtext is null or btrim(recordtext) in ('', '[}]', '[]', '[{}]', '{}') then
         return;
     end if;
-    select * into target from dbo.pel_record_target(tablenm);
-    if target.tablenm is null then
-        raise exception 'PELLORAN_INSERTRESTDATA: unknown table %', tablenm;
+    -- A table's own name is found without a query; service names through the mapping.
+    target := dbo.pel_store_table(tablenm);
+    if target is null then
+        select t.tablenm into target from dbo.pel_record_target(tablenm) t;
+        if target is null then
+            raise exception 'PELLORAN_INSERTRESTDATA: unknown table %', tablenm;
+        end if;
     end if;
     begin
         doc := recordtext::jsonb;
@@ -112,31 +198,11 @@ begin
     if jsonb_typeof(doc) <> 'array' then
         raise exception 'PELLORAN_INSERTRESTDATA: the record for % is not an array of objects', tablenm;
     end if;
-    for element in select value from jsonb_array_elements(doc) loop
-        if jsonb_typeof(element) <> 'object' or element = '{}'::jsonb then
-            continue;
+    for i in 0 .. jsonb_array_length(doc) - 1 loop
+        element := doc -> i;
+        if jsonb_typeof(element) = 'object' and element <> '{}'::jsonb then
+            perform dbo.pel_store_record(target, element);
         end if;
-        select coalesce(jsonb_object_agg(lower(e.key),
-                   case when e.value = '""'::jsonb and c.data_type not in ('character varying', 'text', 'character')
-                             then 'null'::jsonb
-                        when c.data_type = 'bytea' and jsonb_typeof(e.value) = 'string'
-                             then to_jsonb('\x' || encode(decode(e.value #>> '{}', 'base64'), 'hex'))
-                        else e.value end), '{}'::jsonb)
-          into normalized
-          from jsonb_each(element) e
-          join information_schema.columns c
-            on c.table_schema = 'dbo' and c.table_name = target.tablenm and c.column_name = lower(e.key);
-        if target.keycols is not null and cardinality(target.keycols) > 0 then
-            condition := '';
-            foreach k in array target.keycols loop
-                condition := condition || case when condition = '' then '' else ' and ' end ||
-                             format('t.%1$I is not distinct from r.%1$I', k);
-            end loop;
-            execute format('delete from dbo.%1$I t using jsonb_populate_record(null::dbo.%1$I, $1) r where %2$s',
-                           target.tablenm, condition) using normalized;
-        end if;
-        execute format('insert into dbo.%1$I select * from jsonb_populate_record(null::dbo.%1$I, $1)',
-                       target.tablenm) using normalized;
     end loop;
 end $$;
 

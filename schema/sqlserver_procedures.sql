@@ -59,16 +59,92 @@ BEGIN
 END
 GO
 
+-- Writes, for every table that takes downloaded records, a procedure
+-- dbo.pel_store_<table> @member (one record whose member names are upper case) and the
+-- dispatcher dbo.pel_store_record @table, @member. Their statements are written for their
+-- table, so no record looks up the catalogue and each plan is cached; the delete of the
+-- earlier copy compares the key with "=" so that the key index serves it (a key with a NULL
+-- part falls back to a comparison that treats NULLs as equal). An empty text is NULL in a
+-- column that is not text; blob columns take Base64. Run it again after the tables change.
+CREATE OR ALTER PROCEDURE dbo.pel_make_record_stores AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @table sysname, @target sysname, @keys nvarchar(max), @with nvarchar(max), @cols nvarchar(max),
+            @vals nvarchar(max), @exact nvarchar(max), @lenient nvarchar(max), @keyed nvarchar(max),
+            @sql nvarchar(max), @cases nvarchar(max) = N'';
+    DECLARE t CURSOR LOCAL FAST_FORWARD FOR
+        SELECT name FROM sys.tables WHERE schema_id = SCHEMA_ID(N'dbo') ORDER BY name;
+    OPEN t;
+    FETCH NEXT FROM t INTO @table;
+    WHILE @@FETCH_STATUS = 0
+    BEGIN
+        SET @target = NULL;
+        SELECT @target = tablenm, @keys = keycols FROM dbo.pel_record_target(@table);
+        IF @target = @table
+        BEGIN
+            -- Every member is read as text by its upper-case name, then converted for its column.
+            SELECT @with = STRING_AGG(CAST(QUOTENAME(c.name) + N' nvarchar(max) ''$."' + UPPER(c.name) + N'"'''
+                                           AS nvarchar(max)), N', ') WITHIN GROUP (ORDER BY c.column_id),
+                   @cols = STRING_AGG(CAST(QUOTENAME(c.name) AS nvarchar(max)), N', ')
+                               WITHIN GROUP (ORDER BY c.column_id),
+                   @vals = STRING_AGG(CAST(
+                       CASE WHEN ty.name = N'varbinary'
+                            THEN N'CAST(N'''' AS xml).value(''xs:base64Binary(sql:column("j.' + c.name +
+                                 N'"))'', ''varbinary(max)'')'
+                            WHEN ty.name IN (N'nvarchar', N'varchar', N'nchar', N'char') THEN N'j.' + QUOTENAME(c.name)
+                            ELSE N'TRY_CONVERT(' + ty.name + CASE WHEN ty.name = N'decimal' THEN N'(18,4)' ELSE N'' END +
+                                 N', NULLIF(j.' + QUOTENAME(c.name) + N', N''''))'
+                       END AS nvarchar(max)), N', ') WITHIN GROUP (ORDER BY c.column_id)
+              FROM sys.columns c JOIN sys.types ty ON ty.user_type_id = c.user_type_id
+             WHERE c.object_id = OBJECT_ID(N'dbo.' + QUOTENAME(@table));
+            SELECT @exact = STRING_AGG(CAST(N't.' + QUOTENAME(k.value) + N' = r.' + QUOTENAME(k.value)
+                                            AS nvarchar(max)), N' AND '),
+                   @lenient = STRING_AGG(CAST(N'(t.' + QUOTENAME(k.value) + N' = r.' + QUOTENAME(k.value) +
+                                              N' OR (t.' + QUOTENAME(k.value) + N' IS NULL AND r.' +
+                                              QUOTENAME(k.value) + N' IS NULL))' AS nvarchar(max)), N' AND '),
+                   @keyed = STRING_AGG(CAST(N'r.' + QUOTENAME(k.value) + N' IS NOT NULL' AS nvarchar(max)),
+                                       N' AND ')
+              FROM STRING_SPLIT(@keys, N',') k WHERE k.value <> N'';
+            SET @sql = N'CREATE OR ALTER PROCEDURE dbo.' + QUOTENAME(N'pel_store_' + @table) +
+                       N' @member nvarchar(max) AS BEGIN SET NOCOUNT ON; ' +
+                       N'SELECT TOP 0 * INTO #r FROM dbo.' + QUOTENAME(@table) + N'; ' +
+                       N'INSERT INTO #r (' + @cols + N') SELECT ' + @vals + N' FROM OPENJSON(@member) WITH (' +
+                       @with + N') j; ' +
+                       CASE WHEN @exact IS NULL THEN N''
+                            ELSE N'IF EXISTS (SELECT 1 FROM #r r WHERE ' + @keyed + N') ' +
+                                 N'DELETE t FROM dbo.' + QUOTENAME(@table) + N' t JOIN #r r ON ' + @exact + N' ' +
+                                 N'ELSE DELETE t FROM dbo.' + QUOTENAME(@table) + N' t JOIN #r r ON ' + @lenient +
+                                 N'; ' END +
+                       N'INSERT INTO dbo.' + QUOTENAME(@table) + N' SELECT * FROM #r; END';
+            EXEC sp_executesql @sql;
+            SET @cases = @cases + N'IF @table = N''' + @table + N''' BEGIN EXEC dbo.' +
+                         QUOTENAME(N'pel_store_' + @table) + N' @member; RETURN; END ';
+        END
+        FETCH NEXT FROM t INTO @table;
+    END
+    CLOSE t;
+    DEALLOCATE t;
+    SET @sql = N'CREATE OR ALTER PROCEDURE dbo.pel_store_record @table sysname, @member nvarchar(max) AS BEGIN ' +
+               N'SET NOCOUNT ON; ' + @cases +
+               N'DECLARE @message nvarchar(2048) = N''PELLORAN_INSERTRESTDATA: unknown table '' + @table; ' +
+               N'THROW 50001, @message, 1; END';
+    EXEC sp_executesql @sql;
+END
+GO
+
+EXEC dbo.pel_make_record_stores;
+GO
+
 -- One downloaded record (a JSON array with one object) into the table the service name maps
--- to, replacing the row with the same key. Members match columns without regard to case;
--- empty text is NULL in a column that is not text; blob columns take Base64.
+-- to, replacing the row with the same key (see dbo.pel_make_record_stores). Members match
+-- columns without regard to case; empty text is NULL in a column that is not text; blob
+-- columns take Base64.
 CREATE OR ALTER PROCEDURE dbo.PELLORAN_INSERTRESTDATA @tablenm nvarchar(128), @record nvarchar(max) AS
 BEGIN
     SET NOCOUNT ON;
     IF @record IS NULL OR LTRIM(RTRIM(@record)) IN (N'', N'[}]', N'[]', N'[{}]', N'{}') RETURN;
-    DECLARE @target sysname, @keys nvarchar(max), @element nvarchar(max), @cols nvarchar(max), @vals nvarchar(max),
-            @cond nvarchar(max), @sql nvarchar(max), @message nvarchar(2048);
-    SELECT @target = tablenm, @keys = keycols FROM dbo.pel_record_target(@tablenm);
+    DECLARE @target sysname, @element nvarchar(max), @member nvarchar(max), @message nvarchar(2048);
+    SELECT @target = tablenm FROM dbo.pel_record_target(@tablenm);
     IF @target IS NULL
     BEGIN
         SET @message = N'PELLORAN_INSERTRESTDATA: unknown table ' + @tablenm;
@@ -84,52 +160,13 @@ BEGIN
     FETCH NEXT FROM e INTO @element;
     WHILE @@FETCH_STATUS = 0
     BEGIN
-        -- One expression per member that names a column; a member's text is read with
-        -- OPENJSON by its own key, so any length and any key spelling serve.
-        SELECT @cols = STRING_AGG(CAST(QUOTENAME(c.name) AS nvarchar(max)), N', '),
-               @vals = STRING_AGG(CAST(
-                   CASE WHEN ty.name = N'varbinary'
-                        THEN N'CAST(N'''' AS xml).value(''xs:base64Binary(sql:column("j.' + c.name +
-                             N'"))'', ''varbinary(max)'')'
-                        WHEN ty.name IN (N'nvarchar', N'varchar', N'nchar', N'char')
-                        THEN N'(SELECT [value] FROM OPENJSON(@j) WHERE [key] = N''' +
-                             REPLACE(m.[key], N'''', N'''''') + N''')'
-                        ELSE N'TRY_CONVERT(' + ty.name + CASE WHEN ty.name = N'decimal' THEN N'(18,4)' ELSE N'' END +
-                             N', NULLIF((SELECT [value] FROM OPENJSON(@j) WHERE [key] = N''' +
-                             REPLACE(m.[key], N'''', N'''''') + N'''), N''''))'
-                   END AS nvarchar(max)), N', ')
-          FROM OPENJSON(@element) m
-          JOIN sys.columns c ON c.object_id = OBJECT_ID(N'dbo.' + QUOTENAME(@target)) AND c.name = m.[key]
-          JOIN sys.types ty ON ty.user_type_id = c.user_type_id;
-        IF @cols IS NOT NULL
-        BEGIN
-            -- Blob members are read through a one-row derived table j holding their Base64 text.
-            SET @sql = N'';
-            SELECT @sql = @sql + N', (SELECT [value] FROM OPENJSON(@j) WHERE [key] = N''' +
-                          REPLACE(m.[key], N'''', N'''''') + N''') AS ' + QUOTENAME(c.name)
-              FROM OPENJSON(@element) m
-              JOIN sys.columns c ON c.object_id = OBJECT_ID(N'dbo.' + QUOTENAME(@target)) AND c.name = m.[key]
-              JOIN sys.types ty ON ty.user_type_id = c.user_type_id
-             WHERE ty.name = N'varbinary';
-            SET @cond = NULL;
-            SELECT @cond = STRING_AGG(CAST(N'(t.' + QUOTENAME(k.value) + N' = r.' + QUOTENAME(k.value) + N' OR (t.' +
-                                           QUOTENAME(k.value) + N' IS NULL AND r.' + QUOTENAME(k.value) +
-                                           N' IS NULL))' AS nvarchar(max)), N' AND ')
-              FROM STRING_SPLIT(@keys, N',') k WHERE k.value <> N'';
-            DECLARE @insert nvarchar(max) = N'INSERT INTO dbo.' + QUOTENAME(@target) + N' (' + @cols + N') SELECT ' +
-                @vals + N' FROM (SELECT 1 AS one' + @sql + N') j';
-            IF @cond IS NOT NULL
-            BEGIN
-                -- Stage the row in a temporary copy to compare keys in their column types.
-                SET @sql = N'SELECT TOP 0 * INTO #r FROM dbo.' + QUOTENAME(@target) + N'; ' +
-                           REPLACE(@insert, N'INSERT INTO dbo.' + QUOTENAME(@target), N'INSERT INTO #r') + N'; ' +
-                           N'DELETE t FROM dbo.' + QUOTENAME(@target) + N' t JOIN #r r ON ' + @cond + N'; ' +
-                           N'INSERT INTO dbo.' + QUOTENAME(@target) + N' SELECT * FROM #r;';
-            END
-            ELSE
-                SET @sql = @insert;
-            EXEC sp_executesql @sql, N'@j nvarchar(max)', @j = @element;
-        END
+        -- The same object with upper-case member names, values unchanged.
+        SELECT @member = N'{' + STRING_AGG(CAST(N'"' + STRING_ESCAPE(UPPER([key]), 'json') + N'":' +
+                             CASE type WHEN 0 THEN N'null' WHEN 1 THEN N'"' + STRING_ESCAPE([value], 'json') + N'"'
+                                  ELSE [value] END AS nvarchar(max)), N',') + N'}'
+          FROM OPENJSON(@element);
+        IF @member IS NOT NULL
+            EXEC dbo.pel_store_record @target, @member;
         FETCH NEXT FROM e INTO @element;
     END
     CLOSE e;

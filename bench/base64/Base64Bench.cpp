@@ -6,6 +6,7 @@
 #include "foundation/text/Base64Core.h"
 #include "foundation/text/Base64Text.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -15,30 +16,29 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr size_t kSize = size_t(64) << 20;
 constexpr int kIterations = 5;
-// The conversion of non-ASCII text runs far slower: one run each.
-constexpr int kSlowIterations = 1;
+// The conversion of non-ASCII text runs far slower: fewer runs, but still enough for a median.
+constexpr int kSlowIterations = 3;
 
-// Mean seconds per run of each measured case.
+// Seconds of every run of each measured case; the throughput is that of the median run.
 struct Timings {
-    std::map<std::string, std::pair<double, int>> runs;
-    void Add(const std::string& name, double seconds)
-    {
-        runs[name].first += seconds;
-        runs[name].second += 1;
-    }
+    std::map<std::string, std::vector<double>> runs;
+    void Add(const std::string& name, double seconds) { runs[name].push_back(seconds); }
     double MiBPerSecond(const std::string& name) const
     {
         const auto it = runs.find(name);
-        if (it == runs.end() || it->second.second == 0) {
+        if (it == runs.end() || it->second.empty()) {
             return 0;
         }
-        return double(kSize) / (1 << 20) / (it->second.first / it->second.second);
+        std::vector<double> sorted = it->second;
+        std::sort(sorted.begin(), sorted.end());
+        return double(kSize) / (1 << 20) / sorted[sorted.size() / 2];
     }
 };
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
         const double mib = timings.MiBPerSecond(name);
         std::printf("%-40s %9.1f MiB/s   ratio to coreutils %.2f\n", label, mib, core > 0 ? mib / core : 0.0);
     };
-    std::printf("\n64 MiB, mean of %d runs each (%d for the random-byte text)\n", kIterations, kSlowIterations);
+    std::printf("\n64 MiB, median of %d runs each (%d for the random-byte text)\n", kIterations, kSlowIterations);
     line("EncodeBase64, random bytes (non-ASCII)", "random");
     line("EncodeBase64, printable ASCII", "ascii");
     line("  of which AnsiCodec::ToAnsi, random", "toansi");

@@ -11,12 +11,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace drovetta;
@@ -35,6 +37,17 @@ long Rows()
     return value ? std::atol(value) : 1000000;
 }
 
+constexpr int kRuns = 3;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 long PeakKiB(int who)
 {
     rusage usage{};
@@ -46,8 +59,8 @@ struct Setup {
     fs::path folder;
     std::unique_ptr<test::TestDatabase> db;
     long rows = Rows();
-    double exportSeconds = 0;
-    double importSeconds = 0;
+    std::vector<double> exportSeconds; // one per run
+    std::vector<double> importSeconds;
     long exportPeakKiB = 0;
     long importPeakKiB = 0;
     long baselineKiB = 0;
@@ -115,7 +128,7 @@ void BM_ExportTableToDevice(benchmark::State& st)
         const SyncStepResult result =
             ExportTableToDevice(context, file, table, test::TestDatabase::Host() + "," + test::TestDatabase::Port(),
                                 s.db->Name(), test::TestDatabase::User(), test::TestDatabase::Password(), "ANDROID");
-        s.exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        s.exportSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.DeviceDb.reset();
         if (!result) {
             st.SkipWithError(result.Text().c_str());
@@ -123,7 +136,7 @@ void BM_ExportTableToDevice(benchmark::State& st)
         }
     }
     s.exportPeakKiB = PeakKiB(RUSAGE_SELF);
-    st.counters["rows_per_s"] = s.rows / s.exportSeconds;
+    st.counters["rows_per_s"] = s.rows / Median(s.exportSeconds);
     st.counters["peak_KiB"] = static_cast<double>(s.exportPeakKiB);
     st.counters["peak_before_KiB"] = static_cast<double>(s.baselineKiB);
 }
@@ -144,27 +157,35 @@ void BM_SqlcipherImport(benchmark::State& st)
         const auto start = std::chrono::steady_clock::now();
         const int rc = Shell(file, "PRAGMA key = '418205736194';\n.import --csv " + csv.string() + " BENCHROWS\n",
                              &s.importPeakKiB);
-        s.importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        s.importSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (rc != 0) {
             st.SkipWithError("sqlcipher .import failed");
             return;
         }
     }
-    st.counters["rows_per_s"] = s.rows / s.importSeconds;
+    st.counters["rows_per_s"] = s.rows / Median(s.importSeconds);
     st.counters["peak_KiB"] = static_cast<double>(s.importPeakKiB);
 
-    const double exportRate = s.rows / s.exportSeconds;
-    const double importRate = s.rows / s.importSeconds;
-    std::printf("\nrows %ld\nExportTableToDevice: %.0f rows/s, %.2f s, peak %ld KiB (%ld KiB before the copy)\n"
-                "sqlcipher .import:   %.0f rows/s, %.2f s, peak %ld KiB\nratio export/import: %.2f\n",
-                s.rows, exportRate, s.exportSeconds, s.exportPeakKiB, s.baselineKiB, importRate, s.importSeconds, s.importPeakKiB,
+    std::printf("\nrows %ld\n", s.rows);
+    for (size_t i = 0; i < s.exportSeconds.size() && i < s.importSeconds.size(); ++i) {
+        std::printf("run %zu: ExportTableToDevice %.0f rows/s (%.2f s) | sqlcipher .import %.0f rows/s (%.2f s) | "
+                    "ratio %.2f\n",
+                    i + 1, s.rows / s.exportSeconds[i], s.exportSeconds[i], s.rows / s.importSeconds[i],
+                    s.importSeconds[i], s.importSeconds[i] / s.exportSeconds[i]);
+    }
+    const double exportRate = s.rows / Median(s.exportSeconds);
+    const double importRate = s.rows / Median(s.importSeconds);
+    std::printf("medians of %zu runs:\nExportTableToDevice: %.0f rows/s, peak %ld KiB (%ld KiB before the copy)\n"
+                "sqlcipher .import:   %.0f rows/s, peak %ld KiB\nratio export/import: %.2f\n",
+                s.exportSeconds.size(), exportRate, s.exportPeakKiB, s.baselineKiB, importRate, s.importPeakKiB,
                 exportRate / importRate);
 }
 
 } // namespace
 
-BENCHMARK(BM_ExportTableToDevice)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_SqlcipherImport)->Iterations(1)->Unit(benchmark::kSecond);
+// The runs are fixed on the cases, so no command-line option changes how often they repeat.
+BENCHMARK(BM_ExportTableToDevice)->Iterations(kRuns)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SqlcipherImport)->Iterations(kRuns)->Unit(benchmark::kSecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,7 @@ void BM_ImportAgainstCopy(benchmark::State& benchState)
     DeviceTableImporter importer(backEnd, state, ui, CipherSettings::Defaults(), &site.Tables());
     const auto& s = state.BackEndSettings;
 
+    std::vector<double> importRates, copyRates;
     for (auto _ : benchState) {
         site.Db().Exec("truncate orders; truncate orders_copy");
 
@@ -148,17 +150,26 @@ void BM_ImportAgainstCopy(benchmark::State& benchState)
         }
         const double importRate = rows / importSeconds;
         const double copyRate = rows / copySeconds;
-        benchState.counters["import_rows_per_s"] = importRate;
-        benchState.counters["copy_rows_per_s"] = copyRate;
-        benchState.counters["ratio"] = importRate / copyRate;
+        importRates.push_back(importRate);
+        copyRates.push_back(copyRate);
         benchState.counters["import_peak_MiB"] = importPeak / 1024.0;
-        std::printf("ImportDeviceTable: %ld rows in %.2f s = %.0f rows/s, peak memory +%.1f MiB\n", rows,
-                    importSeconds, importRate, importPeak / 1024.0);
+        std::printf("ImportDeviceTable: %ld rows in %.2f s = %.0f rows/s, peak memory +%.1f MiB\n", rows, importSeconds,
+                    importRate, importPeak / 1024.0);
         std::printf("psql \\copy:        %ld rows in %.2f s = %.0f rows/s\n", rows, copySeconds, copyRate);
         std::printf("ratio: %.3f (goal 0.25)\n", importRate / copyRate);
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    benchState.counters["import_rows_per_s"] = median(importRates);
+    benchState.counters["copy_rows_per_s"] = median(copyRates);
+    benchState.counters["ratio"] = median(importRates) / median(copyRates);
+    std::printf("medians of %zu runs: import %.0f rows/s, copy %.0f rows/s, ratio %.3f (goal 0.25)\n",
+                importRates.size(), median(importRates), median(copyRates), median(importRates) / median(copyRates));
 }
-BENCHMARK(BM_ImportAgainstCopy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Three runs, fixed on the case so that no command-line option changes them.
+BENCHMARK(BM_ImportAgainstCopy)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 } // namespace drovetta

@@ -19,6 +19,7 @@ using namespace drovetta;
 namespace {
 
 constexpr size_t kTargetBytes = 50u << 20;
+constexpr int kRepetitions = 5;
 
 // Rows as the upload writes them: every field a text.
 std::string MakeDocument()
@@ -233,26 +234,45 @@ private:
 
 } // namespace
 
-BENCHMARK(BM_ParseJson)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_JsonBagLet)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_JsonBagGet)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ParseJson)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_JsonBagLet)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_JsonBagGet)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RapidJsonParse)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NlohmannParse)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NlohmannDump)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    // By default each case runs five times, interleaved with the others so that a busy
-    // machine slows all of them alike; the ratios use the medians.
+    // Each case runs kRepetitions times whatever the arguments (set on the cases, so no
+    // option turns it off); by default interleaved with the others so that a busy machine
+    // slows all of them alike. Options given later on the command line win.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (argc == 1) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
+    args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     Document();

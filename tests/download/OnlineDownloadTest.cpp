@@ -320,6 +320,126 @@ TEST_F(OnlineDownloadTest, DamagedTableAnswersAreFailuresAndStoreNothing)
     }
 }
 
+// A damaged or incomplete answer of a check stops the run before the master data is reset
+// and before any table is fetched; the operator sees which answer it was.
+TEST_F(OnlineDownloadTest, DamagedCheckAnswersStopTheRunBeforeAnyChange)
+{
+    site.Db().Exec("insert into BANK (COMPANYCD, PLANTCD, BACD, SALESPOINTCD, BANKCD, ACTIVE) "
+                   "values ('C1','P1','B1','S1','OLD','Y')");
+    const std::string granted = R"({"response":[{"key":"201","value":"4"},{"key":"202","value":"2"}]})";
+    struct Case {
+        std::string name;
+        std::string endpoint;
+        std::string answer;
+        std::string shown;
+    };
+    const std::string noTime = "[Server Time]\r\nThe problem occurred when getting the server time.";
+    const std::vector<Case> cases = {
+        {"operator answer cut off", "mobile_get_syncauthnik3", R"({"response": [ {"key": "100", "value": )", ""},
+        {"operator answer cut off inside a level", "mobile_get_syncauthnik3",
+         R"({"response":[{"key":"201","value":"5"},{"key":"202","val)", ""},
+        {"operator item without a value", "mobile_get_syncauthnik3", R"({"response":[{"key":"100"}]})", ""},
+        {"operator answer with no items", "mobile_get_syncauthnik3", R"({"response":[]})", ""},
+        {"operator answer without a response list", "mobile_get_syncauthnik3", R"({"status":"ok"})", ""},
+        {"device answer cut off", "mobile_get_syncauthnik3", R"({"response":[{"key":"100","value":"Acc)", ""},
+        {"server time cut off", "get_servertime", R"([{"servertime":"2026-03-05T10:00:00","value":"a"},{"serv)",
+         noTime},
+        {"server time item without its time", "get_servertime", R"([{"value":"a"}])", noTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearScripts();
+        ui.Clear();
+        const bool device = c.name.rfind("device", 0) == 0;
+        if (device) {
+            sim.ScriptNext("mobile_get_syncauthnik3", Plain(granted));
+        }
+        sim.ScriptNext(c.endpoint, Plain(c.answer));
+        EXPECT_FALSE(Download());
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        const std::string shown =
+            !c.shown.empty() ? c.shown : (device ? "[Device Access]\r\n" : "[LUMO Access]\r\n") + c.answer;
+        EXPECT_EQ(ui.Messages()[0].text, shown);
+        EXPECT_EQ(ui.Messages()[0].style, 16);
+        EXPECT_EQ(Scalar("select mobile_reset_version from Version"), "4");
+        EXPECT_EQ(Scalar("select count(*) from BANK where BANKCD = 'OLD'"), "1");
+        EXPECT_TRUE(sim.Requests("mobile_get_data").empty());
+        EXPECT_TRUE(sim.Requests("mobile_dodatacleansing").empty());
+    }
+}
+
+// A table answer is stored whole or not at all: a damaged answer or a record the back end
+// refuses leaves the table as it was, and the run fails with a message.
+TEST_F(OnlineDownloadTest, FailedTableStaysAsItWas)
+{
+    const std::string loc = R"("COMPANYCD":"C1","PLANTCD":"P1","BACD":"B1","SALESPOINTCD":"S1")";
+    const std::string renamed = "{" + loc + R"(,"BANKCD":"B01","BANKNM":"Renamed","ACTIVE":"Y"})";
+    const std::string added = "{" + loc + R"(,"BANKCD":"B09","BANKNM":"Added","ACTIVE":"Y"})";
+    struct Case {
+        std::string name;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {"cut off inside a record", "[" + renamed + "," + added.substr(0, 40)},
+        {"cut off after a record", "[" + renamed + "," + added},
+        {"a record the back end refuses",
+         "[" + renamed + "," + added + ",{" + loc + R"(,"BANKCD":"B10","ACTIVE":"far too long for the column"}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.Db().Exec("delete from BANK");
+        site.Db().Exec("insert into BANK (COMPANYCD, PLANTCD, BACD, SALESPOINTCD, BANKCD, BANKNM, ACTIVE) "
+                       "values ('C1','P1','B1','S1','B01','Old name','Y')");
+        ui.Clear();
+        sim.ClearScripts();
+        sim.ScriptNext("mobile_get_data", Plain("\"" + WebServiceSimulator::EncodePayload(c.json) + "\""));
+        EXPECT_FALSE(Download());
+        EXPECT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(Count("BANK"), 1);
+        EXPECT_EQ(Scalar("select BANKNM from BANK where BANKCD = 'B01'"), "Old name");
+        EXPECT_EQ(TablesRequested().back(), "BANK");
+    }
+}
+
+// A large answer is stored in the order of its records: when a key comes again, the later
+// record wins, across however many records the back end is handed at once. Quotes,
+// backslashes and braces in values arrive as sent.
+TEST_F(OnlineDownloadTest, LargeTableKeepsTheLastRecordOfEachKey)
+{
+    const long records = 4500;
+    const long keys = 1000;
+    std::string json = "[";
+    for (long i = 0; i < records; ++i) {
+        json += std::string(i ? "," : "") +
+                R"({"COMPANYCD":"C1","PLANTCD":"P1","BACD":"B1","SALESPOINTCD":"S1","BANKCD":"K)" +
+                std::to_string(i % keys) + R"(","BANKNM":"n)" + std::to_string(i) +
+                R"( \"q\" \\ {x}","ACTIVE":"Y"})";
+    }
+    sim.SetTable("BANK", json + "]");
+    ASSERT_TRUE(Download()) << Shown();
+    EXPECT_EQ(Count("BANK"), keys);
+    EXPECT_EQ(Scalar("select BANKNM from BANK where BANKCD = 'K7'"), "n4007 \"q\" \\ {x}");
+    EXPECT_EQ(Scalar("select count(*) from BANK where split_part(BANKNM, ' ', 1) = "
+                     "'n' || (substr(BANKCD, 2)::int + 3000 + case when substr(BANKCD, 2)::int < 500 then 1000 "
+                     "else 0 end)"),
+              std::to_string(keys));
+}
+
+// Query values reach the service as typed, whatever characters they hold.
+TEST_F(OnlineDownloadTest, QueryValuesReachTheServiceIntact)
+{
+    const std::string login = "op#1&x?y%z+w v";
+    sim.AddOperator(login, kPassword);
+    state.OperatorLogin.LoginUser = login;
+    ASSERT_TRUE(Download()) << Shown();
+    const auto access = sim.Requests("mobile_get_syncauthnik3");
+    ASSERT_EQ(access.size(), 2u);
+    EXPECT_EQ(access[0].Value("nik"), login);
+    EXPECT_EQ(access[0].Value("deviceid"), "123");
+    EXPECT_EQ(access[0].Value("apptp"), "1");
+    EXPECT_EQ(access[0].Value("clientsyncversion"), "1.0.0");
+}
+
 TEST_F(OnlineDownloadTest, TransportFailuresAndTimeOutsAreFailures)
 {
     ASSERT_TRUE(IniFile::Write(site.Paths().SettingIni(), "Drovetta", "StallTimeout", "1"));

@@ -73,6 +73,17 @@ TEST_F(PostgresProcedures, RecordStoreReplacesTheRowWithTheSameKey)
     EXPECT_EQ(Count("produk"), "3");
 }
 
+// A key with a missing part still finds its earlier copy; member names match in any case.
+TEST_F(PostgresProcedures, RecordStoreReplacesRowsWhoseKeyHasAnEmptyPart)
+{
+    const std::string partial = R"("COMPANYCD":"C1","PLANTCD":"P1","SALESPOINTCD":"S1")";
+    Insert("PRODUK", "[{" + partial + R"(,"PRODCD":"A1","PRODNM":"Teh"}])");
+    Insert("PRODUK", "[{" + partial + R"(,"BACD":null,"ProdCd":"A1","ProdNm":"Teh Botol"}])");
+    Insert("PRODUK", "[{" + partial + R"(,"BACD":"B1","PRODCD":"A1","PRODNM":"Other"}])");
+    EXPECT_EQ(Db().Query("select coalesce(bacd, '-'), prodnm from produk order by 1"),
+              (Rows{{"-", "Teh Botol"}, {"B1", "Other"}}));
+}
+
 TEST_F(PostgresProcedures, RecordStoreMapsServiceNamesToTheirTables)
 {
     const std::pair<const char*, const char*> cases[] = {{"SALES2", "sales"},

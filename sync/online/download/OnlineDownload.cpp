@@ -6,16 +6,23 @@
 #include "foundation/json/JSON.h"
 #include "foundation/json/JsonCollection.h"
 #include "foundation/json/JsonDictionary.h"
+#include "foundation/net/QueryValue.h"
 #include "foundation/settings/CodePageSetting.h"
+#include "foundation/text/Base64Core.h"
 #include "foundation/text/Base64Text.h"
+#include "odbc/OdbcConnection.h"
 #include "odbc/OdbcStatement.h"
 #include "odbc/StoredProcedure.h"
 #include "sync/online/download/DownloadTableList.h"
 #include "sync/online/download/LastSyncText.h"
+#include "sync/online/download/RecordStoreCalls.h"
 #include "sync/online/download/TableRecords.h"
 #include "sync/validation/GetDeviceUserCredentials.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace drovetta {
@@ -71,16 +78,36 @@ int Level(const std::string& text)
     throw DownloadFailure("Type mismatch: the access level '" + text + "' is not a number");
 }
 
-// The "response" list of an access answer.
-const JsonCollection& ResponseItems(const JsonValue& answer)
+// An answer of the web service as a tree, or nothing when it is not whole, well-formed JSON:
+// a damaged answer must not be read as far as it goes.
+JsonValue ParseAnswer(const std::string& answer)
 {
-    if (answer.IsDictionary()) {
-        const JsonValue* response = answer.AsDictionary()->Item("response");
-        if (response != nullptr && response->IsCollection()) {
-            return *response->AsCollection();
+    JSON parser;
+    JsonValue tree = parser.ParseJson(answer);
+    if (!parser.JsonParserErrors().empty()) {
+        return {};
+    }
+    return tree;
+}
+
+// The items of an access answer: a "response" list of at least one object, each with a
+// "key" and a "value"; nullptr when the answer does not have that shape.
+const JsonCollection* AccessItems(const JsonValue& answer)
+{
+    if (!answer.IsDictionary()) {
+        return nullptr;
+    }
+    const JsonValue* response = answer.AsDictionary()->Item("response");
+    if (response == nullptr || !response->IsCollection() || response->AsCollection()->Count() == 0) {
+        return nullptr;
+    }
+    for (const JsonValue& item : *response->AsCollection()) {
+        if (!item.IsDictionary() || item.AsDictionary()->Item("key") == nullptr ||
+            item.AsDictionary()->Item("value") == nullptr) {
+            return nullptr;
         }
     }
-    throw DownloadFailure("The access answer of the web service holds no response list");
+    return response->AsCollection().get();
 }
 
 const JsonDictionary& ItemObject(const JsonValue& item)
@@ -136,7 +163,6 @@ bool OnlineDownload::CollectOnlineData(int soFlag)
 
 bool OnlineDownload::Steps(int soFlag)
 {
-    m_bas64 = Base64Byte();
     Run run;
     run.soMode = soFlag == 1;
 
@@ -209,15 +235,18 @@ void OnlineDownload::ReadSalesman(Run& run)
 
 std::string OnlineDownload::LocationQuery() const
 {
-    return "companycd=" + m_form.txtCompanyCD() + "&plantcd=" + m_form.txtPlantCD() + "&bacd=" + m_form.txtBACD() +
-           "&salespointcd=" + m_form.txtSalespointCD();
+    return "companycd=" + QueryValue(m_form.txtCompanyCD()) + "&plantcd=" + QueryValue(m_form.txtPlantCD()) +
+           "&bacd=" + QueryValue(m_form.txtBACD()) + "&salespointcd=" + QueryValue(m_form.txtSalespointCD());
 }
 
 std::string OnlineDownload::AccessQuery(const std::string& nik, const std::string& deviceId,
                                         const std::string& appType) const
 {
-    return LocationQuery() + "&nik=" + nik + "&password=" + EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec) +
-           "&deviceid=" + deviceId + "&apptp=" + appType + "&clientsyncversion=" + m_clientVersion;
+    // The password goes as Base64, as the upload sends it.
+    return LocationQuery() + "&nik=" + QueryValue(nik) +
+           "&password=" + EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec) +
+           "&deviceid=" + QueryValue(deviceId) + "&apptp=" + appType +
+           "&clientsyncversion=" + QueryValue(m_clientVersion);
 }
 
 std::string OnlineDownload::Get(const Run& run, const std::string& endpoint, const std::string& query)
@@ -245,13 +274,13 @@ bool OnlineDownload::CheckOperatorAccess(Run& run)
 {
     const std::string answer =
         Get(run, "mobile_get_syncauthnik3", AccessQuery(m_state.OperatorLogin.LoginUser, "123", "1"));
-    JSON parser;
-    const JsonValue tree = parser.ParseJson(answer);
-    if (tree.IsNothing()) {
+    const JsonValue tree = ParseAnswer(answer);
+    const JsonCollection* items = AccessItems(tree);
+    if (items == nullptr) {
         Stop(std::string("[LUMO Access]") + kCrLf + answer, MsgCritical, kFailed);
         return false;
     }
-    for (const JsonValue& entry : ResponseItems(tree)) {
+    for (const JsonValue& entry : *items) {
         const JsonDictionary& item = ItemObject(entry);
         const std::string key = MemberText(item, "key");
         if (key == "201") {
@@ -307,13 +336,13 @@ bool OnlineDownload::CheckDeviceAccess(const Run& run)
 {
     const std::string answer =
         Get(run, "mobile_get_syncauthnik3", AccessQuery(run.deviceUserId, run.prefix + m_form.txtSLSANDR(), "2"));
-    JSON parser;
-    const JsonValue tree = parser.ParseJson(answer);
-    if (tree.IsNothing()) {
+    const JsonValue tree = ParseAnswer(answer);
+    const JsonCollection* items = AccessItems(tree);
+    if (items == nullptr) {
         Stop(std::string("[Device Access]") + kCrLf + answer, MsgCritical, kFailed);
         return false;
     }
-    for (const JsonValue& entry : ResponseItems(tree)) {
+    for (const JsonValue& entry : *items) {
         const JsonDictionary& item = ItemObject(entry);
         if (MemberText(item, "key") != "100") {
             Stop(std::string("[Device Access]") + kCrLf + kDenied + kCrLf + MemberText(item, "value"), MsgCritical,
@@ -327,10 +356,15 @@ bool OnlineDownload::CheckDeviceAccess(const Run& run)
 bool OnlineDownload::CheckServerTime(const Run& run)
 {
     const std::string answer = Get(run, "get_servertime", LocationQuery());
-    JSON parser;
-    const JsonValue tree = parser.ParseJson(answer);
+    const JsonValue tree = ParseAnswer(answer);
     const std::string noTime = std::string("[Server Time]") + kCrLf + kNoServerTime;
-    if (tree.IsNothing() || answer == "[]" || !tree.IsCollection()) {
+    // Every item must be an object that carries its time: the whole answer is checked
+    // before any item is compared.
+    const bool whole = tree.IsCollection() && tree.AsCollection()->Count() > 0 &&
+                       std::all_of(tree.AsCollection()->begin(), tree.AsCollection()->end(), [](const JsonValue& item) {
+                           return item.IsDictionary() && item.AsDictionary()->Item("servertime") != nullptr;
+                       });
+    if (!whole) {
         Stop(noTime, MsgCritical, kFailed);
         return false;
     }
@@ -365,8 +399,9 @@ bool OnlineDownload::CheckServerTime(const Run& run)
 bool OnlineDownload::Cleanse(const Run& run)
 {
     m_backEnd.SetStatus("Cleansing data on server..");
-    const std::string answer = WithoutQuotes(Get(
-        run, "mobile_dodatacleansing", LocationQuery() + "&slscd=" + m_form.txtSLSANDR() + "&stype=" + m_state.STYPE));
+    const std::string answer = WithoutQuotes(
+        Get(run, "mobile_dodatacleansing",
+            LocationQuery() + "&slscd=" + QueryValue(m_form.txtSLSANDR()) + "&stype=" + QueryValue(m_state.STYPE)));
     if (answer != "SUCCESS") {
         Stop("Error Cleaning data on server " + answer, MsgCritical, kFailed);
         return false;
@@ -384,50 +419,76 @@ bool OnlineDownload::DownloadTable(const Run& run, const std::string& entry)
     const std::string lastSync = table == "CUSTTARGET_V2" || table == "SPHI_V2"
                                      ? FormatDate(run.lastOpenDate, "yyyy-MM-dd")
                                      : LastSyncText(m_form.txtLastSendDT());
-    const std::string query = LocationQuery() + "&slscd=" + run.prefix + m_form.txtSLSANDR() + "&tablenm=" + table +
+    const std::string query = LocationQuery() + "&slscd=" + QueryValue(run.prefix + m_form.txtSLSANDR()) +
+                              "&tablenm=" + QueryValue(table) +
                               "&datefr=" + FormatDate(RequiredDate(m_form.tglANDRMulai(), "start"), "yyyy-MM-dd") +
                               "&dateto=" + FormatDate(RequiredDate(m_form.tglANDRSampai(), "end"), "yyyy-MM-dd") +
-                              "&lastsyncdt=" + lastSync;
-    const std::string answer = WithoutQuotes(Get(run, "mobile_get_data", query));
-
-    m_bas64 = Base64Byte();
-    m_bas64.Base64Buf(answer);
-    m_bas64.Base64Decode();
-    ByteArray bytes = m_bas64.bBuffer();
-
-    const std::string decoded = m_codec.ToUtf8(std::string(bytes.begin(), bytes.end()));
-    if (decoded.find("[LUMO Service") != std::string::npos) {
-        m_ui.MessageBox(decoded, MsgOkOnly, "");
-        return false;
+                              "&lastsyncdt=" + QueryValue(lastSync);
+    std::optional<std::string> bytes;
+    {
+        const std::string answer = WithoutQuotes(Get(run, "mobile_get_data", query));
+        bytes = answer.empty() ? std::nullopt : Base64DecodeBytes(answer);
+    }
+    if (!bytes) {
+        throw DownloadFailure("The answer for table " + table + " is not Base64 text");
+    }
+    // An error answer is plain text; its ASCII marker can only be there when its bytes are.
+    if (bytes->find("[LUMO Service") != std::string::npos) {
+        const std::string decoded = m_codec.ToUtf8(*bytes);
+        if (decoded.find("[LUMO Service") != std::string::npos) {
+            m_ui.MessageBox(decoded, MsgOkOnly, "");
+            return false;
+        }
     }
 
-    ByteArray out;
-    UncompressString(bytes, kGzipFormat, out, m_ui);
-    const auto records = CutTableRecords(m_codec.ToUtf8(std::string(out.begin(), out.end())));
-    if (!records) {
-        throw DownloadFailure("The answer for table " + table + " holds no table data");
+    std::string text;
+    if (bytes->size() < 10) {
+        ByteArray data = ToByteArray(*bytes);
+        ByteArray ignored;
+        UncompressString(data, kGzipFormat, ignored, m_ui);
+    } else if (InflateBytes(*bytes, kGzipFormat, text) != kZlibOk) {
+        text.clear();
     }
-    StoreRecords(table, *records);
+    bytes.reset();
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        text = m_codec.ToUtf8(text);
+    }
+    StoreTable(table, text);
     return true;
 }
 
-void OnlineDownload::StoreRecords(const std::string& table, const std::vector<std::string>& records)
+void OnlineDownload::StoreTable(const std::string& table, std::string& text)
 {
-    if (records.empty()) {
-        return;
+    // The table's records are committed together: a refused record or a damaged answer
+    // leaves the table as it was before the download.
+    std::unique_ptr<OdbcConnection> connection;
+    std::optional<RecordStoreCalls> calls;
+    const TableCut cut = CutTableText(text, [&](std::string_view record) {
+        if (!connection) {
+            connection = m_backEnd.OpenBackEnd();
+            calls.emplace(*connection, m_backEnd.Dialect(), table);
+            connection->BeginTransaction();
+        }
+        calls->Add(record);
+    });
+    if (cut.empty) {
+        throw DownloadFailure("The answer for table " + table + " holds no table data");
     }
-    // One connection for the table's records; each record is committed on its own, so what
-    // was stored before a refusal stays stored.
-    auto connection = m_backEnd.OpenBackEnd();
-    const std::string call = StoredProcedureCall(*connection, m_backEnd.Dialect(), "PELLORAN_INSERTRESTDATA", 2);
-    for (const std::string& record : records) {
-        connection->RunToEnd(call, {table, "[" + record + "}]"});
+    if (!cut.closed) {
+        throw DownloadFailure("The answer for table " + table + " is cut off: its data does not end");
+    }
+    if (connection) {
+        calls->Flush();
+        calls.reset();
+        connection->Commit();
     }
 }
 
 void OnlineDownload::InsertRestData(const std::string& table, const std::string& record)
 {
-    StoreRecords(table, {record});
+    auto connection = m_backEnd.OpenBackEnd();
+    connection->RunToEnd(StoredProcedureCall(*connection, m_backEnd.Dialect(), "PELLORAN_INSERTRESTDATA", 2),
+                         {table, "[" + record + "}]"});
 }
 
 void OnlineDownload::CleanInactive(const Run& run)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/codec/Base64Byte.h"
 #include "foundation/core/AnsiCodec.h"
 #include "foundation/core/AppPaths.h"
 #include "foundation/core/Ui.h"
@@ -35,9 +34,6 @@ public:
     // back end's record procedure, on a connection of its own. Failures are thrown (OdbcError).
     void InsertRestData(const std::string& table, const std::string& record);
 
-    // The Base64 buffer of the last table answer.
-    const Base64Byte& Bas64() const { return m_bas64; }
-
 private:
     struct Run;
 
@@ -56,7 +52,8 @@ private:
     std::string LocationQuery() const;
     std::string AccessQuery(const std::string& nik, const std::string& deviceId, const std::string& appType) const;
     void Stop(const std::string& text, int style, const std::string& title);
-    void StoreRecords(const std::string& table, const std::vector<std::string>& records);
+    // Cuts the decompressed answer (consumed) and stores its records in one transaction.
+    void StoreTable(const std::string& table, std::string& text);
 
     EngineState& m_state;
     Ui& m_ui;
@@ -65,7 +62,6 @@ private:
     RestClient m_rest;
     AnsiCodec m_codec;
     std::string m_clientVersion;
-    Base64Byte m_bas64;
 };
 
 } // namespace drovetta

@@ -1,17 +1,30 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drovetta {
+
+// What CutTableText found in a table answer.
+struct TableCut {
+    bool empty = false;  // the text was empty: it cannot be cut
+    bool closed = false; // the array's closing "]" was found: the answer is whole
+};
 
 // Cuts the decompressed text of a table answer (a JSON array of flat objects) into record
 // texts: each object without its closing brace, as the record procedure takes them, followed
 // by what stands between the last object and the end of the array (normally an empty text).
 // Tabs, CR LF pairs and pairs of blanks are cleaned away first. Braces and brackets inside
-// quoted values belong to the value. An array without objects gives no records; an empty
-// text gives nullopt (it cannot be cut).
+// quoted values belong to the value. An array without objects gives no records. Each record
+// is handed to `record` as it is found; `text` is cleaned in place (it is consumed), so the
+// answer is never held twice.
+TableCut CutTableText(std::string& text, const std::function<void(std::string_view record)>& record);
+
+// The same over a copy, all records at once; an empty text gives nullopt. Without a closing
+// bracket the whole text is cut.
 std::optional<std::vector<std::string>> CutTableRecords(const std::string& decompressed);
 
 } // namespace drovetta

@@ -2,7 +2,7 @@
 
 #include "foundation/codec/CompressArray.h"
 #include "foundation/net/JsonRequest.h"
-#include "foundation/net/PercentEncode.h"
+#include "foundation/net/QueryValue.h"
 #include "foundation/text/Base64Text.h"
 #include "foundation/text/BlankTrim.h"
 #include "odbc/OdbcConnection.h"
@@ -33,8 +33,7 @@ std::string WithoutQuotes(std::string text)
 
 std::string UploadQueryValue(const std::string& value)
 {
-    return PercentEncode(value,
-                         [](unsigned char c) { return c == '&' || c == '#' || c == '%' || c == '+' || c == '?'; });
+    return QueryValue(value);
 }
 
 OnlineUpload::OnlineUpload(BackEnd& backEnd, EngineState& state, Ui& ui, MainForm& form, const RestClient& client,
