@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <set>
 
@@ -495,7 +496,7 @@ private:
             upper == "ONPROCESSDATE" || upper == "GETDATETIME") {
             return std::nullopt;
         }
-        const long base = DaysFromCivil(2024, 3, 4);
+        const long base = DaysFromCivil(m_size.today.year, m_size.today.month, m_size.today.day);
         if (upper == "STARTDT") {
             return DateText(base - 30, 0, 0);
         }
@@ -517,10 +518,10 @@ private:
     DemoValue IntValue(const std::string& upper, const Context& context)
     {
         if (upper == "YEARNO") {
-            return "2024";
+            return std::to_string(m_size.today.year);
         }
         if (upper == "MONTHNO") {
-            return "3";
+            return std::to_string(m_size.today.month);
         }
         if (upper == "DAYNO") {
             return std::to_string(1 + context.index % 6);
@@ -661,6 +662,14 @@ private:
 };
 
 } // namespace
+
+DemoDay DemoDay::Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DemoDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 DemoDataset DemoData::Generate(const Catalogue& catalogue, const DemoSize& size, const DemoLocation& location,
                                int applicationVersion)

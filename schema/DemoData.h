@@ -7,13 +7,26 @@
 
 namespace drovetta {
 
-// How much demo data to make. The same seed and sizes always give the same data.
+// A calendar day.
+struct DemoDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    // Today on this machine's local clock.
+    static DemoDay Today();
+};
+
+// How much demo data to make, and the day it is made for: opening, start, end and due dates
+// lie around `today`, so prices, promotions and discounts are current on that day. The same
+// seed, sizes and day always give the same data.
 struct DemoSize {
     std::uint32_t seed = 1;
     int salesmen = 3; // at least 3: one manager ("1"), one supervisor ("2"), salesmen ("3")
     int customers = 12;
     int products = 10;
     int ordersPerSalesman = 3;
+    DemoDay today = DemoDay::Today();
 };
 
 // The location codes the demo sales point uses.

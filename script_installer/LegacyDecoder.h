@@ -15,7 +15,7 @@ public:
 
     // Undoes a pseudo-random shift of the printable characters (32 to 126), seeded with a
     // fixed number; other characters are dropped. `accessCode` is hashed first, as the
-    // original did, and the hash is not used.
+    // Windows version did, and the hash is not used.
     static std::string DecodeShifted(std::string_view text, std::string_view accessCode);
 
     // Groups of 7 characters, each a number that scales back to one character code; the

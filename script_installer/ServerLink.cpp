@@ -11,8 +11,8 @@
 namespace kestrune {
 namespace {
 
-// The time the server has to answer a connection request, as the original connection
-// object allowed by default.
+// The time the server has to answer a connection request, as the Windows version's
+// connection object allowed by default.
 constexpr int kLoginTimeoutSeconds = 15;
 
 constexpr const char* kClosed = "Operation is not allowed when the object is closed.";

@@ -1,8 +1,10 @@
 #include "console/admin/AdminWidgets.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 namespace drovetta::admin {
 
@@ -15,6 +17,12 @@ QLineEdit* AddLabelledEdit(QGridLayout* grid, int row, const QString& caption, c
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+void FitColumnsToContents(QTreeWidget* list)
+{
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(true);
 }
 
 } // namespace drovetta::admin

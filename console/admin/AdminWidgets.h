@@ -6,6 +6,7 @@
 
 class QGridLayout;
 class QLineEdit;
+class QTreeWidget;
 class QWidget;
 
 namespace drovetta::admin {
@@ -22,5 +23,9 @@ inline std::string FromQ(const QString& text)
 
 // A line edit named `name` with its caption label in column 0 of `row`.
 QLineEdit* AddLabelledEdit(QGridLayout* grid, int row, const QString& caption, const char* name, QWidget* parent);
+
+// Every column of a list as wide as its widest text (13-digit device IDs are not cut); the
+// last one takes the room that is left.
+void FitColumnsToContents(QTreeWidget* list);
 
 } // namespace drovetta::admin

@@ -57,6 +57,7 @@ DevicesPane::DevicesPane(ConsoleServices& services, QWidget* parent)
     m_listUsers->setRootIsDecorated(false);
     m_listUsers->setHeaderLabels({QStringLiteral("DEVICE ID"), QStringLiteral("PERSONID"), QStringLiteral("DEVICE"),
                                   QStringLiteral("TYPE"), QStringLiteral("USER ID")});
+    admin::FitColumnsToContents(m_listUsers);
     column->addWidget(m_listUsers, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -174,8 +175,11 @@ void DevicesPane::cmdSaveDevice_Click()
     const MainForm& form = m_services.form;
     const DeviceUserSite site{form.txtCompanyCD(), form.txtPlantCD(), form.txtBACD(), form.txtSalespointCD(),
                               form.txtServiceURL()};
-    m_admin.Save(entry, site);
+    const bool saved = m_admin.Save(entry, site);
     LoadDevicesList();
+    if (!saved) {
+        return; // the pane stays in its edit mode with what was typed, for a retry
+    }
     SetDeviceButtonsBrowse(true);
     LockDeviceFields(true);
 }

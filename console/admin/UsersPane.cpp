@@ -40,6 +40,7 @@ UsersPane::UsersPane(ConsoleServices& services, QWidget* parent)
     m_ListUsersPrg->setObjectName(QStringLiteral("ListUsersPrg"));
     m_ListUsersPrg->setRootIsDecorated(false);
     m_ListUsersPrg->setHeaderLabels({QStringLiteral("NAME"), QStringLiteral("LEVEL")});
+    admin::FitColumnsToContents(m_ListUsersPrg);
     column->addWidget(m_ListUsersPrg, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -132,10 +133,12 @@ void UsersPane::cmdSaveLev_Click()
                                      FromQ(m_cboLev->currentText())};
         const MainForm& form = m_services.form;
         const ConsoleUserSite site{form.txtCompanyCD(), form.txtPlantCD(), form.txtBACD(), form.txtSalespointCD()};
-        m_admin.Save(entry, site);
-        if (!entry.UserName.empty()) {
-            m_txtPassLev->clear();
+        // A failed save keeps the pane in its edit mode with what was typed, for a retry.
+        if (!m_admin.Save(entry, site)) {
+            LoadUsersList();
+            return;
         }
+        m_txtPassLev->clear();
     }
     LoadUsersList();
     SetUserButtonsBrowse(true);

@@ -1,5 +1,6 @@
 #include "console/android/frmSales.h"
 
+#include "console/admin/AdminWidgets.h"
 #include "sync/picker/SalesmanList.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ frmSales::frmSales(ConsoleServices& services, QWidget* parent)
     m_listUsers->setRootIsDecorated(false);
     m_listUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listUsers->header()->setStretchLastSection(true);
+    admin::FitColumnsToContents(m_listUsers);
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -192,6 +193,18 @@ void frmMain::ApplySkin()
                 QPalette palette = label->palette();
                 palette.setColor(QPalette::WindowText, Qt::white);
                 label->setPalette(palette);
+            }
+        }
+        // So do the panes' captions (labels, check boxes, group titles): light text there too.
+        // Tab pages draw their own light face: their captions keep the dark text.
+        for (QWidget* frame : m_frames) {
+            QPalette palette = frame->palette();
+            palette.setColor(QPalette::WindowText, Qt::white);
+            frame->setPalette(palette);
+            for (auto* tabs : frame->findChildren<QTabWidget*>()) {
+                QPalette light = tabs->palette();
+                light.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+                tabs->setPalette(light);
             }
         }
         for (auto* control : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {

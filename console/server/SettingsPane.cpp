@@ -3,6 +3,7 @@
 #include "console/admin/ProfileTab.h"
 #include "console/server/DestServerBoxes.h"
 #include "console/server/ScriptBox.h"
+#include "sync/server/BackEndDriverChoice.h"
 #include "sync/server/DestServerConfig.h"
 
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ ProfileTab& SettingsPane::Profile()
 
 void SettingsPane::FillBackEndBoxes()
 {
-    m_boxes->Show(m_services.state.BackEndSettings);
+    m_boxes->Show(m_services.state.BackEndSettings, BackEndDriverChoice::Configured(m_services.paths.SettingIni()));
 }
 
 void SettingsPane::cmdResetDest_Click()

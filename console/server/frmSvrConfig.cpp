@@ -2,6 +2,7 @@
 
 #include "console/server/DestServerBoxes.h"
 #include "console/server/ScriptBox.h"
+#include "sync/server/BackEndDriverChoice.h"
 #include "sync/server/DestServerConfig.h"
 
 #include <QHBoxLayout>
@@ -28,6 +29,9 @@ frmSvrConfig::frmSvrConfig(EngineState& state, Ui& ui, BackEnd& backEnd, AppPath
 {
     setObjectName(QStringLiteral("frmSvrConfig"));
     setWindowTitle(QStringLiteral("Server Configuration"));
+    // A tool window does not keep the program running by itself; this one may be the only
+    // way on after a failed start-up, so it does until it is closed.
+    setAttribute(Qt::WA_QuitOnClose, true);
 
     auto* tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("SSTab1"));
@@ -58,7 +62,7 @@ frmSvrConfig::frmSvrConfig(EngineState& state, Ui& ui, BackEnd& backEnd, AppPath
 
 void frmSvrConfig::ShowDestSettings()
 {
-    m_boxes->Show(m_state.BackEndSettings);
+    m_boxes->Show(m_state.BackEndSettings, BackEndDriverChoice::Configured(m_paths.SettingIni()));
 }
 
 void frmSvrConfig::cmdResetDest_Click()

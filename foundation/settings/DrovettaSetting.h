@@ -5,7 +5,7 @@
 
 namespace drovetta {
 
-// The section of Setting.ini that holds the settings this program added to the original's.
+// The section of Setting.ini that holds the settings this program added to the Windows version's.
 inline constexpr const char* kDrovettaSettingsSection = "Drovetta";
 
 // The value of `key` in the [Drovetta] section of `settingIni`, or `defaultValue` when the

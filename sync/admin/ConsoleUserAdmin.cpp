@@ -3,6 +3,7 @@
 #include "foundation/settings/StoredPassword.h"
 #include "foundation/text/BlankTrim.h"
 #include "odbc/OdbcStatement.h"
+#include "sync/admin/AdminRowCheck.h"
 #include "sync/admin/AdminText.h"
 
 namespace drovetta {
@@ -114,6 +115,10 @@ bool ConsoleUserAdmin::Save(const ConsoleUserEntry& e, const ConsoleUserSite& s)
         }
         m_backEnd.SetStatus("Saved New Data to users database...");
         return true;
+    }
+    if (!EditedRowExists(m_backEnd, "select UserName from UsersSec where UserName=?", m_state.EditUserName,
+                         "Edit failed: the selected user is not in the user database...")) {
+        return false;
     }
     // The box is never filled from the table: left empty it means "keep the password", since
     // an empty one could never log in again.

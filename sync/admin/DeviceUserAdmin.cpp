@@ -2,6 +2,7 @@
 
 #include "odbc/OdbcStatement.h"
 #include "odbc/StoredProcedure.h"
+#include "sync/admin/AdminRowCheck.h"
 #include "sync/admin/AdminText.h"
 
 namespace drovetta {
@@ -146,6 +147,11 @@ bool DeviceUserAdmin::Save(const DeviceUserEntry& e, const DeviceUserSite& s)
         return true;
     }
     if (m_state.EditMode == "EDIT") {
+        // A device deleted since it was picked: nothing to edit, so no reset of the master data.
+        if (!EditedRowExists(m_backEnd, "select DevID from usersDevice where DevID=?", m_state.EditDevID,
+                             "Edit failed: the selected device is not in the user database...")) {
+            return false;
+        }
         // The reset comes first, as the fresh download after an edit expects empty master
         // tables; the row is rewritten even when the reset failed, with that error kept.
         const bool reset = ResetMasterData();
@@ -156,6 +162,9 @@ bool DeviceUserAdmin::Save(const DeviceUserEntry& e, const DeviceUserSite& s)
             {e.DevID, e.SLSCD, e.Devices, s.CompanyCD, s.PlantCD, s.BACD, s.SalespointCD, e.UserID, e.Password,
              s.ServiceURL, stype, m_state.EditDevID},
             secrets);
+        if (updated) {
+            m_state.EditDevID = e.DevID; // a retry after a failed reset finds the rewritten row
+        }
         if (!reset || !updated) {
             return false;
         }

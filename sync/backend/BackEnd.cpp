@@ -8,7 +8,7 @@
 namespace drovetta {
 namespace {
 
-// What the original reported for a failure of its data provider with no number of its own.
+// What the Windows version reported for a failure of its data provider with no number of its own.
 constexpr long kProviderFailure = -2147467259;
 
 } // namespace

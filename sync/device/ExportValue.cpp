@@ -13,7 +13,7 @@ namespace drovetta {
 
 namespace {
 
-// Blanks only, as the original trimming did: tabs and line breaks are data.
+// Blanks only, as the Windows version trimmed: tabs and line breaks are data.
 std::string_view TrimBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -23,7 +23,7 @@ std::string_view TrimBlanks(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// "hh:mm:ss" (a time column) on the zero date of the original's date type.
+// "hh:mm:ss" (a time column) on the zero date of the Windows version's date type.
 std::optional<DateTime> ParseTimeOfDay(std::string_view text)
 {
     int h = 0, m = 0, s = 0;

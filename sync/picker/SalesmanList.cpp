@@ -8,7 +8,7 @@ namespace drovetta {
 
 namespace {
 
-// The error number the original reports for a Null where text is required.
+// The error number the Windows version reports for a Null where text is required.
 constexpr long kInvalidUseOfNull = 94;
 
 } // namespace

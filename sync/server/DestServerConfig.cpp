@@ -4,6 +4,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/StoredPassword.h"
 #include "foundation/text/BlankTrim.h"
+#include "odbc/BackEndDriver.h"
 
 #include <vector>
 
@@ -36,6 +37,9 @@ StepStatus DestServerConfig::Save(const std::filesystem::path& settingIni, const
         };
     } catch (const std::exception& e) {
         return StepStatus::Failure(0, std::string("Server settings not saved: ") + e.what());
+    }
+    if (!fields.driver.empty()) {
+        entries.push_back({kBackEndDriverSection, kBackEndDriverKey, fields.driver});
     }
     if (scope == DestSaveScope::Dialog) {
         entries.push_back({kFirstRunSection, "ss", "0"});

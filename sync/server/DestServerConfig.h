@@ -19,10 +19,10 @@ public:
     static constexpr const char* kFirstRunSection = "StatSec";
 
     // Writes, in order: DestSvrPath/spath, DestDbName/db, DestUserID/id, DestPasswd/pass and,
-    // for the dialog, StatSec ss=0, clumo=1, senc=1, genc=1, all in one replacement of the
-    // file: every value is checked first (a password that could not be stored exactly, a
-    // value the file cannot hold), and a refusal or a failed write leaves the file as it was.
-    // The message says why; it never holds the password.
+    // the chosen DestDriver/driver (when one is), for the dialog, StatSec ss=0, clumo=1, senc=1, genc=1, all in one
+    // replacement of the file: every value is checked first (a password that could not be stored exactly, a value the
+    // file cannot hold), and a refusal or a failed write leaves the file as it was. The message says why; it never
+    // holds the password.
     static StepStatus Save(const std::filesystem::path& settingIni, const DestServerFields& fields,
                            DestSaveScope scope);
 

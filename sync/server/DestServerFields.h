@@ -9,7 +9,8 @@ struct DestServerFields {
     std::string server;
     std::string database;
     std::string userId;
-    std::string password; // plain text
+    std::string password;    // plain text
+    std::string driver = {}; // the unixODBC driver chosen ([DestDriver] driver); empty keeps the file's
 };
 
 } // namespace drovetta

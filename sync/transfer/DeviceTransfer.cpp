@@ -51,7 +51,7 @@ std::string FolderOf(const std::string& pcPath, const char* setting)
 }
 
 // The name the pulled database is kept under on the PC: adb keeps the device's name, which
-// the original file system took for [PC] PathIn whatever its case; here it is given
+// the Windows file system took for [PC] PathIn whatever its case; here it is given
 // PathIn's spelling when the two differ only in case.
 std::string LocalDatabaseName(const std::string& pcIn, const std::string& dbName)
 {

@@ -7,11 +7,14 @@
 #include "tests/admin/AdminSite.h"
 #include "tests/fixtures/qt/QtTestApp.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <memory>
@@ -268,19 +271,136 @@ TEST_F(AdminPanesTest, UsersPaneAddEditDeleteCycle)
     EXPECT_EQ(ListRows(*list), (Rows{{"anna", "User"}}));
     EXPECT_EQ(DecryptText(site.Db().Scalar("select Password from UsersSec"), kDefaultCipherKey), "usrSecret");
 
-    // A blank name is refused and the pane still returns to browse.
+    // A blank name is refused; the pane stays in its edit mode with what was typed.
     pane.cmdAddLev_Click();
     Type(pane, "txtPassLev", "x");
     pane.cmdSaveLev_Click();
     EXPECT_EQ(ui.LastStatus(), "User Name Could not be blank...");
-    EXPECT_TRUE(Enabled(pane, "cmdAddLev"));
+    EXPECT_FALSE(Enabled(pane, "cmdAddLev"));
+    EXPECT_TRUE(Enabled(pane, "cmdSaveLev"));
+    EXPECT_EQ(Text(pane, "txtPassLev"), "x");
     EXPECT_EQ(site.Db().Scalar("select count(*) from UsersSec"), "1");
+    pane.cmdUndoLev_Click();
 
     Type(pane, "txtUserLev", "anna");
     pane.cmdDelLev_Click();
     EXPECT_TRUE(ListRows(*list).empty());
     EXPECT_EQ(Text(pane, "txtUserLev"), "");
     ExpectNoStatusHolds("usrSecret");
+}
+
+// A save that fails keeps the pane in its edit mode with every typed value, and says why.
+struct FailedSave {
+    const char* name;
+    std::function<void()> arrange; // after the row was picked, before SAVE
+    bool edit;                     // EDIT the listed row, else ADD
+    std::string status;            // the status's beginning
+};
+
+TEST_F(AdminPanesTest, DevicesPaneFailedSaveKeepsTheEditModeAndTheTypedValues)
+{
+    const std::vector<FailedSave> cases = {
+        {"edited device deleted meanwhile", [this] { Exec("delete from usersDevice"); }, true,
+         "Edit failed: the selected device is not in the user database..."},
+        {"new device refused by the table",
+         [this] { Exec("alter table usersDevice add constraint no_x check (DevID <> 'X')"); }, false, "Error "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("delete from usersDevice; alter table usersDevice drop constraint if exists no_x");
+        Exec("insert into usersDevice (DevID, SLSCD, Devices, STYPE, USERID, PASSWORD) values "
+             "('3512345600001','S01','ANDROID','3','web','pw')");
+        Exec("delete from BANK; insert into BANK (BANKCD) values ('BK1')");
+        ui.Clear();
+        DevicesPane pane(services);
+        pane.LoadDevicesList();
+        auto* list = Find<QTreeWidget>(pane, "listUsers");
+        ClickRow(*list, 0, [&] { pane.listUsers_Click(); });
+        if (c.edit) {
+            pane.cmdEditDevice_Click();
+        } else {
+            pane.cmdAddDevice_Click();
+        }
+        Type(pane, "txtDeviceID", "X");
+        Type(pane, "txtSLSCD", "S09");
+        Type(pane, "txtPasswordOnline", "typedSecret9");
+        c.arrange();
+        pane.cmdSaveDevice_Click();
+
+        EXPECT_EQ(ui.LastStatus().rfind(c.status, 0), 0u) << ui.LastStatus();
+        EXPECT_FALSE(AnyStatusHolds("Data Edited") || AnyStatusHolds("Saved New Data"));
+        EXPECT_EQ(Scalar("select count(*) from BANK"), "1") << "no reset of the master data";
+        EXPECT_TRUE(Enabled(pane, "cmdSaveDevice"));
+        EXPECT_TRUE(Enabled(pane, "cmdUndoDevice"));
+        EXPECT_FALSE(Enabled(pane, "cmdAddDevice"));
+        EXPECT_TRUE(Enabled(pane, "txtDeviceID"));
+        EXPECT_EQ(Text(pane, "txtDeviceID"), "X");
+        EXPECT_EQ(Text(pane, "txtSLSCD"), "S09");
+        EXPECT_EQ(Text(pane, "txtPasswordOnline"), "typedSecret9");
+        ExpectNoStatusHolds("typedSecret9");
+    }
+}
+
+TEST_F(AdminPanesTest, UsersPaneFailedSaveKeepsTheEditModeAndTheTypedValues)
+{
+    const std::vector<FailedSave> cases = {
+        {"edited user deleted meanwhile", [this] { Exec("delete from UsersSec"); }, true,
+         "Edit failed: the selected user is not in the user database..."},
+        {"new user refused by the table",
+         [this] { Exec("alter table UsersSec add constraint no_x check (UserName <> 'X')"); }, false, "Error "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("delete from UsersSec; alter table UsersSec drop constraint if exists no_x");
+        Exec("insert into UsersSec (UserName, Password, UsrLevel) values ('ann', 'x', 'User')");
+        ui.Clear();
+        UsersPane pane(services);
+        pane.LoadUsersList();
+        auto* list = Find<QTreeWidget>(pane, "ListUsersPrg");
+        ClickRow(*list, 0, [&] { pane.ListUsersPrg_Click(); });
+        if (c.edit) {
+            pane.cmdEditLev_Click();
+        } else {
+            pane.cmdAddLev_Click();
+        }
+        Type(pane, "txtUserLev", "X");
+        Type(pane, "txtPassLev", "typedSecret9");
+        Type(pane, "cboLev", "Administrator");
+        c.arrange();
+        pane.cmdSaveLev_Click();
+
+        EXPECT_EQ(ui.LastStatus().rfind(c.status, 0), 0u) << ui.LastStatus();
+        EXPECT_FALSE(AnyStatusHolds("Data Edited") || AnyStatusHolds("Saved New Data"));
+        EXPECT_TRUE(Enabled(pane, "cmdSaveLev"));
+        EXPECT_FALSE(Enabled(pane, "cmdAddLev"));
+        EXPECT_TRUE(Enabled(pane, "txtUserLev"));
+        EXPECT_EQ(Text(pane, "txtUserLev"), "X");
+        EXPECT_EQ(Text(pane, "txtPassLev"), "typedSecret9");
+        EXPECT_EQ(Text(pane, "cboLev"), "Administrator");
+        ExpectNoStatusHolds("typedSecret9");
+    }
+}
+
+TEST_F(AdminPanesTest, ListColumnsShowWholeDeviceIds)
+{
+    Exec("insert into usersDevice (DevID, SLSCD, Devices, STYPE, USERID, PASSWORD) values "
+         "('3512345600001','S01','ANDROID','3','lumos001','pw')");
+    DevicesPane pane(services);
+    pane.resize(400, 300);
+    pane.show();
+    pane.LoadDevicesList();
+    QCoreApplication::processEvents();
+    auto* list = Find<QTreeWidget>(pane, "listUsers");
+    const QTreeWidgetItem* row = list->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    for (int column = 0; column + 1 < list->columnCount(); ++column) {
+        // What the list's delegate says the cell needs (text, icon and margins).
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
+        const int needed = list->itemDelegate()->sizeHint(option, list->model()->index(0, column)).width();
+        EXPECT_GE(list->columnWidth(column), needed) << row->text(column).toStdString();
+    }
 }
 
 class ProfileTabTest : public AdminPanesTest {

@@ -100,3 +100,30 @@ TEST(WebServiceSimulator, AnUploadWithoutAPayloadIsRefused)
     EXPECT_TRUE(sim.Uploads().empty());
     EXPECT_EQ(sim.Requests("mobile_senddata").size(), 2u);
 }
+
+TEST(WebServiceSimulator, EachSalesmanGetsHisOwnTableRowsBeforeTheSharedOnes)
+{
+    WebServiceSimulator sim;
+    RecordingUi ui;
+    RestClient client(HttpSettings{}, ui);
+    sim.SetTable("BANK", R"([{"BANKCD":"ALL"}])");
+    sim.SetTableFor("S01", "BANK", R"([{"BANKCD":"OWN1"}])");
+    sim.SetTableFor("s02", "bank", R"([{"BANKCD":"OWN2"}])");
+    const struct {
+        const char* slscd;
+        const char* rows;
+    } cases[] = {{"S01", R"([{"BANKCD":"OWN1"}])"},
+                 {"S02", R"([{"BANKCD":"OWN2"}])"},
+                 {"1-S01", R"([{"BANKCD":"OWN1"}])"},
+                 {"2-S02", R"([{"BANKCD":"OWN2"}])"},
+                 {"S03", R"([{"BANKCD":"ALL"}])"}};
+    for (const auto& c : cases) {
+        std::string answer =
+            client
+                .RestGet(sim.BaseUrl() + "mobile_get_data?" + Location() + "&slscd=" + c.slscd + "&tablenm=Bank", "u",
+                         "p", {})
+                .text;
+        std::erase(answer, '"');
+        EXPECT_EQ(WebServiceSimulator::DecodePayload(answer), c.rows) << c.slscd;
+    }
+}

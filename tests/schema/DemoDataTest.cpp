@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -160,6 +160,38 @@ TEST_F(DemoBackEnd, EveryNumberIsStoredWithAllItsDigits)
         }
     }
     EXPECT_GT(coordinates, 0);
+}
+
+TEST(DemoData, CleaningOnTheDayItWasMadeForKeepsPricesPromotionsAndDiscounts)
+{
+    // A database of its own: the cleaning deletes rows.
+    const auto db = LoadedBackEnd("schema_demo_clean");
+    db->Exec(DemoOutput::PostgresInserts(DemoData::Generate(test::TestCatalogue(), kSize)));
+    const char* tables[] = {"price", "promo", "discmast"};
+    std::vector<std::string> before;
+    for (const char* table : tables) {
+        before.push_back(db->Scalar(std::string("select count(*) from ") + table));
+        EXPECT_NE(before.back(), "0") << table;
+    }
+    const DemoDay today = kSize.today;
+    char start[16];
+    std::snprintf(start, sizeof start, "%04d-%02d-%02d", today.year, today.month, today.day);
+    db->Exec(std::string("select Pelloran_Cleaning_Inactive('") + start + "')");
+    for (std::size_t i = 0; i < std::size(tables); ++i) {
+        EXPECT_EQ(db->Scalar(std::string("select count(*) from ") + tables[i]), before[i]) << tables[i];
+    }
+    EXPECT_EQ(db->Scalar("select to_char(opendt, 'YYYY-MM-DD') from settings"), start);
+}
+
+TEST(DemoData, DatesFollowTheDayTheDataIsMadeFor)
+{
+    DemoSize then = kSize;
+    then.today = {2031, 7, 9};
+    const auto text = DemoOutput::PostgresInserts(DemoData::Generate(test::TestCatalogue(), then));
+    EXPECT_NE(text.find("'2031-07-09 07:00:00'"), std::string::npos) << "the opening date is that day";
+    EXPECT_NE(text.find("'2032-07-08 00:00:00'"), std::string::npos) << "validity ends a year later";
+    EXPECT_EQ(text.find("'2024-"), std::string::npos);
+    EXPECT_EQ(DemoOutput::PostgresInserts(DemoData::Generate(test::TestCatalogue(), then)), text);
 }
 
 TEST_F(DemoBackEnd, EveryKeyIsUnique)

@@ -13,12 +13,17 @@
 #include "tests/fixtures/support/Scratch.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace drovetta {
 namespace {
@@ -261,6 +266,92 @@ TEST_F(PaneWidgets, ToolPaneControlsAndClearMessages)
     Button(pane, "BtnToolOpenDB")->click();
     EXPECT_EQ(m_ui.Statuses(), std::vector<std::string>{"SQLite problem [database folder not found: " +
                                                         (m_paths->WorkFolder() / "nowhere").string() + "]"});
+}
+
+std::vector<std::string> Items(QComboBox* box)
+{
+    std::vector<std::string> items;
+    for (int i = 0; box && i < box->count(); ++i) {
+        items.push_back(box->itemText(i).toStdString());
+    }
+    return items;
+}
+
+// The driver box of the dialog and of the pane: the installed drivers to choose from, the
+// configured one shown, the chosen one saved; the connection then uses it.
+TEST_F(PaneWidgets, TheDriverIsChosenFromTheInstalledOnesAndSaved)
+{
+    enum class Where { Dialog, Pane };
+    for (const Where where : {Where::Dialog, Where::Pane}) {
+        SCOPED_TRACE(where == Where::Dialog ? "dialog" : "pane");
+        test::BackEndSite site(where == Where::Dialog ? "svr_driver_dialog" : "svr_driver_pane");
+        const fs::path ini = site.Paths().SettingIni();
+        // A machine without the default driver, as a new site starts.
+        ASSERT_TRUE(IniFile::Write(ini, "DestDriver", "driver", "SQL Server"));
+        m_state.BackEndSettings = {site.Server(), site.Db().Name(), test::TestDatabase::User(),
+                                   test::TestDatabase::Password()};
+        m_ui.Clear();
+        BackEnd backEnd(m_state, m_ui, site.Paths());
+        ConsoleServices services{m_state, m_ui, backEnd, m_form, site.Paths()};
+        std::unique_ptr<QWidget> window;
+        if (where == Where::Dialog) {
+            window = std::make_unique<frmSvrConfig>(m_state, m_ui, backEnd, site.Paths());
+        } else {
+            auto pane = std::make_unique<SettingsPane>(services);
+            pane->FillBackEndBoxes();
+            window = std::move(pane);
+        }
+        auto* driver = window->findChild<QComboBox*>("cboDestDriver");
+        ASSERT_NE(driver, nullptr);
+        EXPECT_FALSE(driver->isEnabled());
+        EXPECT_EQ(driver->currentText(), "SQL Server");
+        const std::vector<std::string> items = Items(driver);
+        EXPECT_NE(std::find(items.begin(), items.end(), test::TestDatabase::OdbcDriver()), items.end())
+            << "the installed PostgreSQL driver is offered";
+
+        Button(*window, "cmdResetDest")->click();
+        EXPECT_TRUE(driver->isEnabled());
+        driver->setCurrentText(QString::fromStdString(test::TestDatabase::OdbcDriver()));
+        const char* save = where == Where::Dialog ? "cmdSave" : "cmdSaveDest";
+        // A save that is refused writes no key, the driver neither.
+        Type(*window, "txtDestPass", "\xe6\x97\xa5\xe6\x9c\xac");
+        Button(*window, save)->click();
+        EXPECT_EQ(Get(ini, "DestDriver", "driver"), "SQL Server");
+        Type(*window, "txtDestPass", test::TestDatabase::Password());
+        Button(*window, save)->click();
+        EXPECT_EQ(Get(ini, "DestDriver", "driver"), test::TestDatabase::OdbcDriver());
+        EXPECT_FALSE(driver->isEnabled());
+
+        // The start-up check's and the login's connection takes the saved driver.
+        ASSERT_TRUE(backEnd.ConnectBackEnd());
+        EXPECT_EQ(m_state.Driver.odbcDriver, test::TestDatabase::OdbcDriver());
+        LoginCheck login(m_state, m_ui, backEnd, site.Paths());
+        IniFile::Write(ini, "StatSec", "ss", "1");
+        EXPECT_EQ(login.Login("nobody", "nothing"), LoginOutcome::Refused) << "the UsersSec check ran";
+    }
+}
+
+TEST_F(PaneWidgets, ToolPanePictureButtonShowsAPictureAndTheCaptionColumnFitsItsCaption)
+{
+    BackEnd backEnd(m_state, m_ui, *m_paths);
+    ConsoleServices services = Services(backEnd);
+    ToolPane pane(services);
+    pane.resize(900, 400);
+    pane.show();
+    QCoreApplication::processEvents();
+    QPushButton* picture = Button(pane, "AMCButton4");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->icon().isNull()) << "a button without a caption shows its picture";
+    EXPECT_FALSE(picture->toolTip().isEmpty());
+    EXPECT_LE(picture->width(), 3 * picture->height()) << "not a wide blank bar";
+    QLabel* caption = nullptr;
+    for (auto* label : pane.findChildren<QLabel*>()) {
+        caption = label->text() == "Database Folder" ? label : caption;
+    }
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LE(caption->width(), std::max(caption->sizeHint().width(), picture->width()) + 2)
+        << "the caption column is not stretched";
+    EXPECT_GT(Box(pane, "txtFolderToolDB")->width(), pane.width() / 2);
 }
 
 } // namespace

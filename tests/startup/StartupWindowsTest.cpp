@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImageReader>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace drovetta {
 namespace {
@@ -336,6 +338,47 @@ TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTh
     dynamic_cast<frmSvrConfig*>(windows.Window("frmSvrConfig"))->cmdExit_Click();
     EXPECT_TRUE(IsOpen(windows, "frmLogin"));
     EXPECT_FALSE(IsOpen(windows, "frmSvrConfig"));
+}
+
+TEST_F(StartupWindowsTest, EscapeOnAFailedSplashLeavesTheSettingsWindowRunningTheProgram)
+{
+    const auto home = s_site->Paths().ProgramFolder().parent_path() / "windows_escape";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    std::filesystem::copy_file(s_site->Paths().SettingIni(), home / "Setting.ini");
+    IniFile::Write(home / "Setting.ini", "DestDbName", "db", "no_such_database_here");
+    const AppPaths paths(home, home, home / "Config.ini");
+
+    RoutingUi ui;
+    BackEnd backEnd(m_state, ui, paths);
+    ConsoleWindows windows(m_state, ui, backEnd, paths);
+    ui.m_windows = &windows;
+    windows.Register("frmSvrConfig", [&] { return new frmSvrConfig(m_state, ui, backEnd, paths); });
+    QWidget* splash = windows.Show("frmSplash");
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(IsOpen(windows, "frmSvrConfig"));
+
+    // In the running program: Escape closes the splash; the event that follows it finds the
+    // program still running, with the settings window open, unless closing the splash ended it.
+    bool running = false;
+    bool settingsOpen = false;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(splash, &escape);
+        QTimer::singleShot(0, &guard, [&] {
+            running = true;
+            settingsOpen = IsOpen(windows, "frmSvrConfig");
+            QCoreApplication::exit(0);
+        });
+    });
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    EXPECT_TRUE(running) << "closing the splash ended the program";
+    EXPECT_TRUE(settingsOpen);
+    EXPECT_FALSE(IsOpen(windows, "frmSplash"));
 }
 
 } // namespace
