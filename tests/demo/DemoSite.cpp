@@ -9,9 +9,11 @@
 #include "schema/DemoOutput.h"
 #include "schema/DeviceTemplates.h"
 #include "sync/device/DeviceCipherSettings.h"
+#include "sync/device/PromoImageFolder.h"
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -116,6 +118,51 @@ void MakeHandhelds(const DemoDataset& data, const fs::path& home, const CipherSe
     }
 }
 
+// A baseline JPEG of one 8x8 block of mid grey: every quantiser 1, one Huffman code per table
+// (DC difference 0, end of block), so the scan is the two bits of the one block.
+std::string GreyJpeg()
+{
+    std::string jpeg = {'\xFF', '\xD8'};
+    jpeg += std::string{'\xFF', '\xDB', 0, 67, 0} + std::string(64, '\x01');
+    jpeg += {'\xFF', '\xC0', 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0};
+    for (const char tableClass : {'\x00', '\x10'}) {
+        jpeg += {'\xFF', '\xC4', 0, 20, tableClass, 1};
+        jpeg += std::string(15, '\0') + std::string(1, '\0');
+    }
+    jpeg += {'\xFF', '\xDA', 0, 8, 1, 1, 0, 0, 63, 0};
+    jpeg += {'\x3F', '\xFF', '\xD9'};
+    return jpeg;
+}
+
+// A picture for every promotion, where the console packs them from on a send.
+void WritePromoPictures(const DemoDataset& data, const fs::path& folder)
+{
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    for (const DemoTable& table : data.Tables()) {
+        if (lower(table.table->name) != "promo") {
+            continue;
+        }
+        const auto& columns = table.table->columns;
+        const auto column = std::find_if(columns.begin(), columns.end(),
+                                         [&](const CatalogueColumn& c) { return lower(c.name) == "imagepath"; });
+        if (column == columns.end()) {
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(column - columns.begin());
+        for (const DemoRow& row : table.rows) {
+            if (!row[at] || row[at]->empty() || fs::path(*row[at]).is_absolute()) {
+                continue;
+            }
+            const fs::path file = folder / *row[at];
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << GreyJpeg();
+        }
+    }
+}
+
 } // namespace
 
 DemoSite::DemoSite(fs::path folder) : m_folder(std::move(folder)) {}
@@ -153,6 +200,7 @@ void DemoSite::Make(const Options& options, std::ostream& out)
     const DemoDataset data = Data(options.day);
     WriteServiceTables(data, site.ServiceTables());
     MakeHandhelds(data, site.AdbHome(), cipher);
+    WritePromoPictures(data, PromoImageFolder(paths));
 
     out << "console login:  user " << kConsoleUser << ", password " << kConsolePassword << "\n"
         << "program folder: " << site.ProgramFolder().string() << "\n"
