@@ -9,6 +9,7 @@
 // build/bench/download/bench_download
 #include "bench/support/BenchFigures.h"
 #include "bench/support/PsqlCopy.h"
+#include "bench/support/SalesPointForm.h"
 #include "bench/support/SimulatorProgram.h"
 #include "foundation/codec/CompressArray.h"
 #include "foundation/text/Base64Core.h"
@@ -120,11 +121,7 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
     state.OperatorLogin.LoginUser = "admin";
     state.OperatorLogin.LoginPassword = kOperatorPassword;
     PlainMainForm form;
-    form.txtSLSANDR("SLS01");
-    form.txtCompanyCD("C1");
-    form.txtPlantCD("P1");
-    form.txtBACD("B1");
-    form.txtSalespointCD("S1");
+    FillSalesPoint(form);
     form.txtServiceURL(sim.Url());
     form.tglANDRMulai(DateTime{2026, 3, 5});
     form.tglANDRSampai(DateTime{2026, 3, 6});

@@ -12,6 +12,7 @@
 #include "bench/get/DemoGetSite.h"
 #include "bench/get/PaneGet.h"
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchMain.h"
 #include "devicedb/DeviceDatabase.h"
 #include "devicedb/RawDeviceKey.h"
 #include "sync/EngineState.h"
@@ -219,10 +220,5 @@ int Run()
 
 int main()
 {
-    try {
-        return drovetta::bench::Run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_get: %s\n", e.what());
-        return 1;
-    }
+    return drovetta::bench::RunBench("bench_get", drovetta::bench::Run);
 }

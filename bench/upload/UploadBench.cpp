@@ -5,6 +5,8 @@
 // and the time. Rows: DROVETTA_BENCH_ROWS (500000); runs: DROVETTA_BENCH_RUNS (3, never fewer);
 // bytes of each row's signature: DROVETTA_BENCH_SIGNATURE_BYTES (32, in blocks of 16).
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/SalesPointForm.h"
 #include "bench/support/SimulatorProgram.h"
 #include "foundation/net/RestClient.h"
 #include "odbc/OdbcConnection.h"
@@ -80,11 +82,7 @@ int Run()
         return 1;
     }
     PlainMainForm form;
-    form.txtSLSANDR("SLS01");
-    form.txtCompanyCD("C1");
-    form.txtPlantCD("P1");
-    form.txtBACD("B1");
-    form.txtSalespointCD("S1");
+    FillSalesPoint(form);
     state.OperatorLogin.LoginUser = "op1";
     state.OperatorLogin.LoginPassword = "op-pass";
     RestClient client(HttpSettings{}, ui);
@@ -130,10 +128,5 @@ int Run()
 
 int main()
 {
-    try {
-        return drovetta::bench::Run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_upload: %s\n", e.what());
-        return 1;
-    }
+    return drovetta::bench::RunBench("bench_upload", drovetta::bench::Run);
 }
