@@ -17,7 +17,7 @@ std::string PostgresDdl::TypeOf(const CatalogueColumn& column)
     case ColumnType::Int:
         return "integer";
     case ColumnType::Num:
-        return "numeric(18,4)";
+        return "numeric";
     case ColumnType::Date:
         return "timestamp";
     case ColumnType::Blob:

@@ -10,7 +10,7 @@ std::string SqlServerDdl::TypeOf(const CatalogueColumn& column)
     case ColumnType::Int:
         return "int";
     case ColumnType::Num:
-        return "decimal(18,4)";
+        return "decimal(38,18)";
     case ColumnType::Date:
         return "datetime";
     case ColumnType::Blob:

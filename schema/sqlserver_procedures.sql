@@ -92,7 +92,11 @@ BEGIN
                             THEN N'CAST(N'''' AS xml).value(''xs:base64Binary(sql:column("j.' + c.name +
                                  N'"))'', ''varbinary(max)'')'
                             WHEN ty.name IN (N'nvarchar', N'varchar', N'nchar', N'char') THEN N'j.' + QUOTENAME(c.name)
-                            ELSE N'TRY_CONVERT(' + ty.name + CASE WHEN ty.name = N'decimal' THEN N'(18,4)' ELSE N'' END +
+                            ELSE N'TRY_CONVERT(' + ty.name +
+                                 CASE WHEN ty.name IN (N'decimal', N'numeric')
+                                      THEN N'(' + CAST(c.precision AS nvarchar(3)) + N',' +
+                                           CAST(c.scale AS nvarchar(3)) + N')'
+                                      ELSE N'' END +
                                  N', NULLIF(j.' + QUOTENAME(c.name) + N', N''''))'
                        END AS nvarchar(max)), N', ') WITHIN GROUP (ORDER BY c.column_id)
               FROM sys.columns c JOIN sys.types ty ON ty.user_type_id = c.user_type_id

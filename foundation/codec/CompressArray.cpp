@@ -198,43 +198,88 @@ std::string CompressString(std::string& text, int format, std::string& out, Ui& 
     }
 }
 
+namespace {
+
+// The layout rules on one stretch of text that lies between string literals.
+void CleanLayout(std::string_view layout, std::string& out)
+{
+    // Tabs go first: a tab between CR and LF leaves a pair that the next pass removes.
+    std::string untabbed;
+    untabbed.reserve(layout.size());
+    for (const char c : layout) {
+        if (c != '\t') {
+            untabbed.push_back(c);
+        }
+    }
+    std::string cleaned;
+    cleaned.reserve(untabbed.size());
+    for (size_t i = 0; i < untabbed.size(); ++i) {
+        if (untabbed[i] == '\r' && i + 1 < untabbed.size() && untabbed[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        cleaned.push_back(untabbed[i]);
+    }
+    // Pairs of blanks vanish: an even run leaves nothing, an odd run one blank. Runs are
+    // separated by other characters, so one pass leaves no pair behind.
+    for (size_t i = 0; i < cleaned.size(); ++i) {
+        if (cleaned[i] == ' ' && i + 1 < cleaned.size() && cleaned[i + 1] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(cleaned[i]);
+    }
+}
+
+// The end of the string literal that opens at `at`: one past its closing quote, or the end of
+// the text when it is never closed (`closed` false). A backslash escapes the character after it.
+size_t LiteralEnd(std::string_view text, size_t at, bool& closed)
+{
+    const char quote = text[at];
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == quote) {
+            closed = true;
+            return i + 1;
+        }
+    }
+    closed = false;
+    return text.size();
+}
+
+} // namespace
+
 std::string CleanJsonText(std::string& text)
 {
     try {
-        // Tabs go first: a tab between CR and LF leaves a pair that the next pass removes.
-        std::string untabbed;
-        untabbed.reserve(text.size());
-        for (const char c : text) {
-            if (c != '\t') {
-                untabbed.push_back(c);
+        // Only the layout between tokens is cleaned: a string literal (double or single
+        // quotes) is data and keeps every character.
+        std::string result;
+        result.reserve(text.size());
+        bool endsInLiteral = false;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t quote = text.find_first_of("\"'", at);
+            const size_t layoutEnd = quote == std::string::npos ? text.size() : quote;
+            CleanLayout(std::string_view(text).substr(at, layoutEnd - at), result);
+            if (layoutEnd == text.size()) {
+                break;
             }
+            bool closed = true;
+            const size_t literalEnd = LiteralEnd(text, layoutEnd, closed);
+            endsInLiteral = !closed;
+            result.append(text, layoutEnd, literalEnd - layoutEnd);
+            at = literalEnd;
         }
-        std::string cleaned;
-        cleaned.reserve(untabbed.size());
-        for (size_t i = 0; i < untabbed.size(); ++i) {
-            if (untabbed[i] == '\r' && i + 1 < untabbed.size() && untabbed[i + 1] == '\n') {
-                ++i;
-                continue;
-            }
-            cleaned.push_back(untabbed[i]);
-        }
-        // Pairs of blanks vanish: an even run leaves nothing, an odd run one blank. Runs are
-        // separated by other characters, so one pass leaves no pair behind.
-        std::string unpaired;
-        unpaired.reserve(cleaned.size());
-        for (size_t i = 0; i < cleaned.size(); ++i) {
-            if (cleaned[i] == ' ' && i + 1 < cleaned.size() && cleaned[i + 1] == ' ') {
-                ++i;
-                continue;
-            }
-            unpaired.push_back(cleaned[i]);
-        }
-        text = std::move(unpaired);
+        text = std::move(result);
         const size_t first = text.find_first_not_of(' ');
         if (first == std::string::npos) {
             return {};
         }
-        return text.substr(first, text.find_last_not_of(' ') - first + 1);
+        // Blanks at the end of a literal that is never closed are part of its value.
+        const size_t last = endsInLiteral ? text.size() - 1 : text.find_last_not_of(' ');
+        return text.substr(first, last - first + 1);
     } catch (const std::exception&) {
         return {};
     }

@@ -34,8 +34,10 @@ long UncompressString(ByteArray& data, int format, ByteArray& out, Ui& ui);
 std::string CompressString(std::string& text, int format, std::string& out, Ui& ui,
                            const AnsiCodec& codec = AnsiCodec());
 
-// Removes tabs, CR LF pairs and pairs of blanks (an odd run of blanks keeps one); `text`
-// holds that result, and it is returned with leading and trailing blanks removed.
+// Removes tabs, CR LF pairs and pairs of blanks (an odd run of blanks keeps one) from the
+// layout between tokens; string literals (double or single quotes, backslash escapes) keep
+// every character. `text` holds that result, and it is returned with leading and trailing
+// blanks removed (blanks of a literal that is never closed stay).
 std::string CleanJsonText(std::string& text);
 
 // The byte-level cores. They return the zlib result code (0 on success); `format` is passed

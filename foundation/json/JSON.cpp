@@ -214,8 +214,9 @@ std::shared_ptr<JsonDictionary> JSON::ParseJsonObject(std::string_view text, siz
             return dictionary;
         }
         // A literal that failed records its own message and reads nothing; going round
-        // again would read it forever.
-        if (pos == before) {
+        // again would read it forever. At the end of the text the next round reports the
+        // missing brace.
+        if (pos == before && pos < n) {
             return dictionary;
         }
     }
@@ -248,7 +249,7 @@ std::shared_ptr<JsonCollection> JSON::ParseJsonArray(std::string_view text, size
             AppendError(fault.description, ": ", jsontext::CharsFrom(text, pos, 20));
             return collection;
         }
-        if (pos == before) {
+        if (pos == before && pos < n) {
             return collection;
         }
     }

@@ -68,6 +68,8 @@ public:
 
     // The SQL dialect of the configured back end.
     const SqlDialect& Dialect() const;
+    // The program's folders, Setting.ini among them.
+    const AppPaths& Paths() const { return m_paths; }
 
     // The statement FilterStkOpname runs.
     static std::string FilterStkOpnameStatement(const SqlDialect& dialect);

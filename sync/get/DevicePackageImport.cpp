@@ -143,11 +143,13 @@ bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
 {
     m_refused.clear();
     const SqlDialect& dialect = m_backEnd.Dialect();
+    const DeviceDateOrder dateOrder = ReadDeviceDateOrder(m_paths.SettingIni());
     struct Insert {
         std::string sql;
         std::vector<OdbcValue> values;
     };
     std::vector<Insert> inserts;
+    bool unknownColumn = false;
     for (const PackageTable& block : document.tables) {
         const auto listed = std::find_if(AndroidTables().begin(), AndroidTables().end(),
                                          [&](const std::string& t) { return AsciiUpper(t) == AsciiUpper(block.name); });
@@ -155,6 +157,7 @@ bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
             continue;
         }
         const CatalogueTable* table = m_catalogue.FindTable(*listed);
+        ImportPlace place{*listed, {}, 0, dateOrder};
         int rowNumber = 0;
         for (const auto& row : block.rows) {
             ++rowNumber;
@@ -169,11 +172,18 @@ bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
                 if (!column) {
                     m_refused.push_back(*listed + " row " + std::to_string(rowNumber) + ": unknown column \"" +
                                         field.column + "\"");
+                    unknownColumn = true;
                     continue;
                 }
                 columns += (columns.empty() ? "" : ",") + dialect.Name(column->name);
                 marks += marks.empty() ? "?" : ",?";
-                values.push_back(ToBackEndValue(field.value, column->type));
+                place.column = column->name;
+                place.row = rowNumber;
+                try {
+                    values.push_back(ToBackEndValue(field.value, column->type, place));
+                } catch (const ImportValueError& error) {
+                    m_refused.push_back(error.what());
+                }
             }
             inserts.push_back(
                 {"insert into " + dialect.Name("iTmp" + *listed) + " (" + columns + ") values(" + marks + ")",
@@ -183,7 +193,9 @@ bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
     if (!m_refused.empty()) {
         // A row cut short would reach the back end as a different row: the package is refused
         // whole and stays for another try.
-        std::string text = "The device package was not imported, the back end does not know these columns:";
+        std::string text = unknownColumn
+                               ? "The device package was not imported, the back end does not know these columns:"
+                               : "The device package was not imported, these values cannot be stored:";
         constexpr size_t kShown = 20; // a box the operator can still read
         for (size_t i = 0; i < m_refused.size() && i < kShown; ++i) {
             text += "\n" + m_refused[i];

@@ -46,15 +46,16 @@ public:
     bool UnzipPackage(const std::filesystem::path& zipPath);
     // Recreates the 21 work tables and fills them from the document, all in one transaction.
     // Blocks of tables outside the list are skipped. A document with a row naming a column its
-    // table does not have is refused whole before the back end is touched: the message names
-    // table and column, and false is returned. Values are bound parameters, stored as they
+    // table does not have, or with a value its column cannot take (a text that is no date or
+    // no number), is refused whole before the back end is touched: the message names table,
+    // row and column, and false is returned. Values are bound parameters, stored as they
     // stand. Throws OdbcError on a back-end failure, which leaves the work tables as they were.
     bool ImportXmlTablesAndroid(const PackageDocument& document);
     // Deletes the salesman's package; true when a file was deleted.
     bool DeleteDevicePackage();
 
     // Rows that made the last import refuse its document, one line each
-    // ("Orders row 3: unknown column \"X\"").
+    // ("Orders row 3: unknown column \"X\"", "Orders row 3, column ORDERDT: \"x\" is not a date").
     const std::vector<std::string>& Refused() const { return m_refused; }
 
     // The 21 tables a package may fill, in the order their work tables are made.

@@ -165,9 +165,11 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     targetColumns.resize(static_cast<size_t>(fieldCount));
     const CatalogueTable* known = m_catalogue ? m_catalogue->FindTable(table) : nullptr;
     std::vector<std::optional<ColumnType>> types;
+    std::vector<std::string_view> names; // as the catalogue spells them, for messages
     for (const std::string& column : targetColumns) {
         const CatalogueColumn* c = known ? known->FindColumn(column) : nullptr;
         types.push_back(c ? std::optional<ColumnType>(c->type) : std::nullopt);
+        names.push_back(c ? std::string_view(c->name) : std::string_view(column));
     }
 
     bool hasRow = false;
@@ -193,11 +195,14 @@ bool DeviceTableImporter::ImportFromAndroid(OdbcConnection& target, const std::f
     }();
     std::string firstSalesman;
     bool first = true;
+    ImportPlace place{table, {}, 0, ReadDeviceDateOrder(m_backEnd.Paths().SettingIni())};
     while (hasRow) {
         std::vector<OdbcValue> values;
         values.reserve(static_cast<size_t>(fieldCount));
+        ++place.row;
         for (int i = 0; i < fieldCount; ++i) {
-            values.push_back(ToBackEndValue(rows.Column(i), types[static_cast<size_t>(i)]));
+            place.column = names[static_cast<size_t>(i)];
+            values.push_back(ToBackEndValue(rows.Column(i), types[static_cast<size_t>(i)], place));
         }
         if (first && slscd >= 0) {
             firstSalesman = rows.Column(slscd).AsText();

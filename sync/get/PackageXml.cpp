@@ -97,8 +97,9 @@ PackageDocument ReadPackageXml(const std::filesystem::path& file)
                 f.column = field.first_attribute() ? field.first_attribute().value() : "";
                 std::string value = TextOf(field);
                 if (IsPackageDateColumn(f.column)) {
+                    // The whole text: a fraction of a second or an AM/PM after the 19th
+                    // character is part of the date.
                     std::replace(value.begin(), value.end(), 'T', ' ');
-                    value = value.substr(0, 19);
                 }
                 if (f.column != "TTD" && !IsNullText(value)) {
                     f.value = std::move(value);

@@ -30,7 +30,7 @@ struct PackageDocument {
 // attribute names the table), one element per row, one element per field (its first
 // attribute names the column, its text is the value). Element names are not read. Blocks
 // whose text is empty or that carry no attribute are skipped. The value rules are applied
-// here: "null" in any case is NULL, date columns lose their "T" and keep 19 characters,
+// here: "null" in any case is NULL, date columns lose their "T" (fractions and AM/PM stay),
 // TTD is always NULL. External entities and DTDs are never expanded.
 PackageDocument ReadPackageXml(const std::filesystem::path& file);
 

@@ -23,8 +23,9 @@ TEST(TableRecordsTest, CutsAnArrayIntoRecordTexts)
         {R"([{"F1":"a","F2":"b"},{"F1":"c","F2":"d"}])", {R"({"F1":"a","F2":"b")", R"({"F1":"c","F2":"d")", ""}},
         // Braces, brackets and escaped quotes inside values stay in their record.
         {R"([{"A":"x } y ] z"},{"A":"q \" } "}])", {R"({"A":"x } y ] z")", R"({"A":"q \" } ")", ""}},
-        // Tabs, CR LF and pairs of blanks vanish, inside values too.
-        {"[{\"A\":\"a\tb\r\nc    d\"}]", {R"({"A":"abcd")", ""}},
+        // Tabs, CR LF and pairs of blanks vanish between tokens; values keep them.
+        {"[{\"A\":\"a\tb\r\nc    d\"}]", {"{\"A\":\"a\tb\r\nc    d\"", ""}},
+        {"[{\"A\" :  \"x\",\r\n\t\"B\":\"y\"}]", {R"({"A" :"x","B":"y")", ""}},
         // Without a closing bracket the whole text is cut.
         {R"([{"A":"1"})", {R"({"A":"1")", ""}},
     };

@@ -107,7 +107,7 @@ TEST_F(GetChainTest, ImportsEveryTableOfTheHandheldAndARepeatAddsNothing)
     // Values arrive as the device stored them: dates, numbers, blobs.
     EXPECT_EQ(site.Db().Scalar("select to_char(ORDERDT, 'YYYY-MM-DD HH24:MI:SS') from Orders order by ORDERNO limit 1"),
               "2026-03-02 10:11:12");
-    EXPECT_EQ(site.Db().Scalar("select NETAMOUNT from Orders order by ORDERNO limit 1"), "1.2500");
+    EXPECT_EQ(site.Db().Scalar("select NETAMOUNT from Orders order by ORDERNO limit 1"), "1.25");
 
     ui.Clear();
     ASSERT_TRUE(Get());

@@ -94,7 +94,7 @@ TEST_F(PackageImportTest, FillsTheWorkTablesWithTheValueRules)
               "2013-05-01 10:20:30");
     EXPECT_EQ(Scalar("select NOTE from iTmpOrders where ORDERNO='O1'"), "it's \"quoted\"");
     EXPECT_EQ(Scalar("select count(*) from iTmpOrders where TTD is null"), "3");
-    EXPECT_EQ(Scalar("select NETAMOUNT from iTmpOrders where ORDERNO='O1'"), "12.5000");
+    EXPECT_EQ(Scalar("select NETAMOUNT from iTmpOrders where ORDERNO='O1'"), "12.50");
     EXPECT_EQ(Scalar("select count(*) from iTmpOrders where ORDERNO='O2' and NOTE is null and DISCAMOUNT is null"),
               "1");
     EXPECT_EQ(Scalar("select NOTE from iTmpOrders where ORDERNO='O3'"), "NULLS");

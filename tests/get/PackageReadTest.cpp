@@ -87,7 +87,7 @@ TEST(PackageXml, ReadsBlocksRowsAndFieldsWithTheValueRules)
     EXPECT_EQ(orders.name, "Orders");
     ASSERT_EQ(orders.rows.size(), 3u);
     EXPECT_EQ(orders.rows[0][0].value, "O'1");
-    EXPECT_EQ(orders.rows[0][1].value, "2013-05-01 10:20:30");
+    EXPECT_EQ(orders.rows[0][1].value, "2013-05-01 10:20:30.000");
     EXPECT_FALSE(orders.rows[0][2].value); // TTD never keeps its value
     EXPECT_FALSE(orders.rows[0][3].value); // null in any case
     EXPECT_EQ(orders.rows[1][1].value, "2013-05-01");

@@ -81,6 +81,14 @@ const ParseCase kCases[] = {
     {"[\"abc", "[\"abc\"]", "Missing ']': [\"abc\r\n"},
     {"{\"key\": \"value\", \"other\": [1, 2", "{key=\"value\",other=[1,~]}",
      "Missing ']': lue\", \"other\": [1, 2\r\nMissing '}': lue\", \"other\": [1, 2\r\n"},
+    // A text that ends after a comma is still an unclosed array or object.
+    {"[1,", "[1,~]", "Missing ']': [1,\r\n"},
+    {"[1, 2, ", "[1,2,~]", "Missing ']': [1, 2, \r\n"},
+    {"{\"x\":true,", "{x=true,=~}", "Missing '}': {\"x\":true,\r\n"},
+    {"{\"a\": [1, {\"b\": 2,", "{a=[1,{b=2,=~}]}",
+     "Missing '}': {\"a\": [1, {\"b\": 2,\r\nMissing ']': {\"a\": [1, {\"b\": 2,\r\n"
+     "Missing '}': {\"a\": [1, {\"b\": 2,\r\n"},
+    {"[", "[]", "Missing ']': [\r\n"},
     // A comma directly before "}" makes "}" the next key.
     {"{\"a\":1,}", "{a=1,}=~}", "Missing '}': {\"a\":1,}\r\n"},
     // No tree at all.

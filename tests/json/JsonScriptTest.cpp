@@ -97,6 +97,22 @@ TEST_F(JsonScriptTest, ParserErrorsAreShownAndGiveNoOutput)
     EXPECT_EQ(m_ui.Messages()[1].text, "Invalid JSON");
 }
 
+TEST_F(JsonScriptTest, ATruncatedScriptIsAParserError)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1, 2,", "Missing ']': [1, 2,\r\n"},
+        {"[\"Hello \", {\"get\": {\"name\": \"who\"}},", "Missing ']': \": {\"name\": \"who\"}},\r\n"},
+    };
+    for (const auto& [script, errors] : cases) {
+        SCOPED_TRACE(script);
+        m_ui.Clear();
+        EXPECT_EQ(m_script.Eval(script), "");
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_EQ(m_ui.Messages()[0].title, "Parser Error");
+        EXPECT_EQ(m_ui.Messages()[0].text, errors);
+    }
+}
+
 TEST_F(JsonScriptTest, NestingBeyondFortyCallsIsCutOff)
 {
     auto nested = [](int arrays) {

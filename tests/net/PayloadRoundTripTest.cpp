@@ -57,8 +57,11 @@ TEST(PayloadRoundTrip, UploadedTableIsReadBackByTheService)
     ASSERT_EQ(CompressString(text, kGzipFormat, compressed, ui), "0");
     const std::string payload = EncodeBase64(compressed);
     ASSERT_NE(payload.find("\r\n"), std::string::npos);
-    // The body the back end wraps around the payload; its line breaks go before posting.
-    std::string body = "{\"companycd\":\"C\",\"slscd\":\"2-S01\",\"tablenm\":\"Orders\",\"data\":\"" + payload + "\"}";
+    // The body the back end wraps around the payload, without the payload's line breaks.
+    std::string unbroken = payload;
+    std::erase(unbroken, '\r');
+    std::erase(unbroken, '\n');
+    std::string body = "{\"companycd\":\"C\",\"slscd\":\"2-S01\",\"tablenm\":\"Orders\",\"data\":\"" + unbroken + "\"}";
     body = CleanJsonText(body);
     std::erase(body, '\r');
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -125,6 +126,40 @@ TEST_F(DemoBackEnd, FillsTheBackEndWithConsistentRows)
                            "A.PRLEVCD=B.PRLEVCD ) x"),
               "12");
     EXPECT_EQ(s_db->Scalar("select custnm from customers where custcd = 'K0002'"), "Warung Mak'e");
+}
+
+TEST_F(DemoBackEnd, EveryNumberIsStoredWithAllItsDigits)
+{
+    int coordinates = 0;
+    for (const DemoTable& demo : s_data->Tables()) {
+        if (demo.rows.empty() || !demo.table->In(TablePlace::Back)) {
+            continue;
+        }
+        for (std::size_t i = 0; i < demo.table->columns.size(); ++i) {
+            const CatalogueColumn& column = demo.table->columns[i];
+            if (column.type != ColumnType::Num) {
+                continue;
+            }
+            std::vector<std::string> made;
+            for (const DemoRow& row : demo.rows) {
+                if (row[i]) {
+                    made.push_back(*row[i]);
+                }
+            }
+            std::sort(made.begin(), made.end());
+            std::vector<std::string> stored;
+            for (const auto& row : s_db->Query("select " + column.name + "::text from " + demo.table->name + " where " +
+                                               column.name + " is not null order by 1")) {
+                stored.push_back(row.at(0));
+            }
+            std::sort(stored.begin(), stored.end());
+            EXPECT_EQ(stored, made) << demo.table->name << "." << column.name;
+            if (column.name == "LATITUDE" || column.name == "LONGITUDE") {
+                coordinates += static_cast<int>(made.size());
+            }
+        }
+    }
+    EXPECT_GT(coordinates, 0);
 }
 
 TEST(DemoData, CleaningOnTheDayItWasMadeForKeepsPricesPromotionsAndDiscounts)

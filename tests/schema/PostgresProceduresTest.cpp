@@ -116,7 +116,7 @@ TEST_F(PostgresProcedures, RecordStoreConvertsValuesByColumnType)
     EXPECT_EQ(Db().Query("select discpct is null, startdt, enddt is null, encode(photo, 'hex'), discnm from discmast"),
               (Rows{{"t", "2024-03-05 14:07:09", "t", "000102ff", ""}}));
     Insert("PRICE", "[{" + kLoc + R"(,"PRLEVCD":"L1","PRODCD":"A1","PRICE":12500.5,"STARTDT":"2024-01-01"}])");
-    EXPECT_EQ(Db().Scalar("select price from price"), "12500.5000");
+    EXPECT_EQ(Db().Scalar("select price from price"), "12500.5");
 }
 
 TEST_F(PostgresProcedures, RecordStoreRefusesWhatItCannotStore)

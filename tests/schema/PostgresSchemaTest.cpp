@@ -132,6 +132,102 @@ TEST_F(PostgresSchema, PerTableDeviceQueriesReturnTheDeviceColumns)
     }
 }
 
+// The values the service and the handheld send: coordinates, tiny and long decimals, amounts;
+// in ascending order.
+const char* const kNumbers[] = {"-6.914744",
+                                "-0.000000001",
+                                "0.00005",
+                                "1.23456",
+                                "12.5000",
+                                "107.6098111",
+                                "123456789012.123456789",
+                                "99999999999999999999.9999999999"};
+
+TEST_F(PostgresSchema, EveryNumberColumnKeepsEveryDigit)
+{
+    // Every number in every number column of every table, in one script and one query.
+    std::string script;
+    std::string query;
+    std::vector<std::string> tables;
+    std::vector<std::string> expected;
+    int columns = 0;
+    for (const auto* table : s_catalogue->TablesIn(TablePlace::Back)) {
+        std::vector<std::string> names;
+        for (const auto& column : table->columns) {
+            if (column.type == ColumnType::Num) {
+                names.push_back(PostgresDdl::Name(column.name));
+            }
+        }
+        if (names.empty()) {
+            continue;
+        }
+        columns += static_cast<int>(names.size());
+        const std::string name = "dbo." + PostgresDdl::Name(table->name);
+        std::string list, rows, read, all;
+        for (const auto& column : names) {
+            list += (list.empty() ? "" : ", ") + column;
+            read += (read.empty() ? "" : " || '|' || ") + column + "::text";
+        }
+        for (const char* number : kNumbers) {
+            std::string row, line;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                row += std::string(i ? ", " : "") + "'" + number + "'";
+                line += (i ? "|" : "") + std::string(number);
+            }
+            rows += (rows.empty() ? "(" : ", (") + row + ")";
+            all += (all.empty() ? "" : ",") + line;
+        }
+        script += "delete from " + name + "; insert into " + name + " (" + list + ") values " + rows + ";\n";
+        query += std::string(query.empty() ? "" : " union all ") + "select " + std::to_string(tables.size()) +
+                 ", (select string_agg(" + read + ", ',' order by " + names[0] + ") from " + name + ")";
+        tables.push_back(table->name);
+        expected.push_back(all);
+    }
+    s_db->Exec(script);
+    const auto rows = s_db->Query(query + " order by 1");
+    ASSERT_EQ(rows.size(), tables.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at(1), expected[i]) << tables[i];
+    }
+    EXPECT_GT(columns, 100);
+}
+
+TEST_F(PostgresSchema, DeviceTablesDeclareTheBackEndTextLengths)
+{
+    const auto main = DeviceDatabase(*s_catalogue, TablePlace::Device);
+    const auto addOn = DeviceDatabase(*s_catalogue, TablePlace::AddOn);
+    int compared = 0;
+    for (const auto& table : s_catalogue->Tables()) {
+        if (!table.In(TablePlace::Back) || !(table.In(TablePlace::Device) || table.In(TablePlace::AddOn))) {
+            continue;
+        }
+        sqlite3* device = table.In(TablePlace::Device) ? main.get() : addOn.get();
+        // "name|VARCHAR(n)" per text column as the device file declares it, and as the back end has it.
+        std::vector<std::string> declared;
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = "select name, type from pragma_table_info('" + table.name + "') order by cid";
+        ASSERT_EQ(sqlite3_prepare_v2(device, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            if (type.starts_with("VARCHAR")) {
+                declared.push_back(Identifier::Lower(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) +
+                                   "|" + type);
+            }
+        }
+        sqlite3_finalize(stmt);
+        std::vector<std::string> backEnd;
+        for (const auto& row : s_db->Query("select column_name, character_maximum_length from "
+                                           "information_schema.columns where table_schema = 'dbo' and table_name = '" +
+                                           PostgresDdl::Name(table.name) +
+                                           "' and data_type = 'character varying' order by ordinal_position")) {
+            backEnd.push_back(row.at(0) + "|VARCHAR(" + row.at(1) + ")");
+        }
+        EXPECT_EQ(declared, backEnd) << table.name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
+}
+
 TEST_F(PostgresSchema, IdentifiersMatchWhateverTheCase)
 {
     s_db->Exec("insert into usersDevice (DevID, SLSCD) values ('D1', 'S01')");

@@ -84,7 +84,7 @@ TEST_F(OnlineUploadTest, SalesmanSendsEachNonEmptyTableAndClosesTheRun)
     EXPECT_EQ(json["Sales"], "[{\"COMPANYCD\":\"C1\",\"PLANTCD\":\"P1\",\"SLSCD\":\"SLS01\",\"SLSNM\":\"Caf\xC3\xA9 "
                              "\\\"O'Brien\\\" \\\\ 50%\",\"STYPE\":\"3\"},{}]");
     EXPECT_EQ(json["Orders"], "[{\"COMPANYCD\":\"C1\",\"ORDERNO\":\"O-1\",\"ORDERDT\":\"2024-03-05 10:20:30\","
-                              "\"SLSCD\":\"SLS01\",\"TOTALAMOUNT\":\"1234.5000\"}]");
+                              "\"SLSCD\":\"SLS01\",\"TOTALAMOUNT\":\"1234.50\"}]");
     EXPECT_EQ(json["TGTBanded"], "[{\"SLSCD\":\"SLS01\",\"CUSTCD\":\"K1\",\"simpan\":\"1\"}]");
 
     // The body is the back end's wrapping of the payload, on one line.
