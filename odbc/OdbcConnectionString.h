@@ -38,7 +38,7 @@ public:
     std::string Redacted() const;
 
     // Whether date-time parameters are bound with their SQL type (true) or as ISO text
-    // ("yyyy-MM-dd hh:mm:ss") that the server types itself (the PostgreSQL strings).
+    // ("yyyy-MM-dd hh:mm:ss", ".fff" added for milliseconds) that the server types itself (the PostgreSQL strings).
     bool TypedDateTimes() const { return m_typedDateTimes; }
     void SetTypedDateTimes(bool typed) { m_typedDateTimes = typed; }
 

@@ -134,7 +134,7 @@ void OdbcStatement::BindParameters(const std::vector<OdbcValue>& params)
         case OdbcValue::Kind::DateTime: {
             const DateTime& d = value.Date();
             if (!m_connection->TypedDateTimes()) {
-                p.wide = ToWideTerminated(FormatDate(d, "yyyy-MM-dd hh:mm:ss"));
+                p.wide = ToWideTerminated(value.ToText());
                 columnSize = p.wide.size() - 1;
                 data = p.wide.data();
                 p.indicator = SQLLEN((p.wide.size() - 1) * sizeof(SQLWCHAR));
@@ -151,7 +151,7 @@ void OdbcStatement::BindParameters(const std::vector<OdbcValue>& params)
                                                SQLUSMALLINT(d.hour),
                                                SQLUSMALLINT(d.minute),
                                                SQLUSMALLINT(d.second),
-                                               0};
+                                               SQLUINTEGER(d.millisecond) * 1000000u};
             data = &p.timestamp;
             p.indicator = sizeof(p.timestamp);
             break;
@@ -255,7 +255,9 @@ OdbcValue OdbcStatement::ReadColumn(SQLUSMALLINT number, SQLSMALLINT type)
         if (indicator == SQL_NULL_DATA) {
             return {};
         }
-        return OdbcValue(DateTime{ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second});
+        // The fraction comes in nanoseconds; milliseconds are what the device side and the service keep.
+        return OdbcValue(DateTime{ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second,
+                                  static_cast<int>(ts.fraction / 1000000u)});
     }
     case SQL_BINARY:
     case SQL_VARBINARY:

@@ -14,7 +14,8 @@ std::string OdbcValue::ToText() const
     case Kind::Decimal:
         return Decimal().text;
     case Kind::DateTime:
-        return FormatDate(Date(), "yyyy-MM-dd hh:mm:ss");
+        // Whole seconds keep the form every reader knows; only a fraction adds to it.
+        return FormatDate(Date(), Date().millisecond == 0 ? "yyyy-MM-dd hh:mm:ss" : "yyyy-MM-dd hh:mm:ss.fff");
     case Kind::Binary:
         return std::string(Bytes().begin(), Bytes().end());
     }

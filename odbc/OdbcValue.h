@@ -46,8 +46,8 @@ public:
     const DateTime& Date() const { return std::get<DateTime>(m_value); }
     const OdbcBytes& Bytes() const { return std::get<OdbcBytes>(m_value); }
 
-    // Any value as text: "" for null, digits for numbers, "yyyy-MM-dd hh:mm:ss" for dates,
-    // the raw bytes for binary.
+    // Any value as text: "" for null, digits for numbers, "yyyy-MM-dd hh:mm:ss" for dates
+    // (with ".fff" only when the date has milliseconds), the raw bytes for binary.
     std::string ToText() const;
 
     friend bool operator==(const OdbcValue&, const OdbcValue&) = default;

@@ -1,6 +1,7 @@
 // EncodeBase64 on 64 MiB against coreutils "base64 -w 72" on the same bytes, in one run.
 // Prints both throughputs and their ratio after the benchmark table.
 
+#include "bench/support/BenchFigures.h"
 #include "foundation/core/AnsiCodec.h"
 #include "foundation/process/ProcessRunner.h"
 #include "foundation/text/Base64Core.h"
@@ -36,9 +37,7 @@ struct Timings {
         if (it == runs.end() || it->second.empty()) {
             return 0;
         }
-        std::vector<double> sorted = it->second;
-        std::sort(sorted.begin(), sorted.end());
-        return double(kSize) / (1 << 20) / sorted[sorted.size() / 2];
+        return double(kSize) / (1 << 20) / drovetta::bench::Median(it->second);
     }
 };
 

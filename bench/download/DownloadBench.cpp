@@ -1,12 +1,16 @@
 // The online download of one CUSTOMERS table from the web-service simulator into PostgreSQL,
 // end to end (requests, decode, inflate, cut, store), against a plain baseline: the same
 // answer fetched over HTTP, decoded, parsed with nlohmann-json, written as CSV and loaded
-// with psql \copy. Every size runs three times, each download beside its own baseline (so a
+// with psql \copy. Every size runs DROVETTA_BENCH_RUNS times (at least 3), each download beside its own baseline (so a
 // busy machine slows both alike); the median of the runs' ratios is the ratio (goal >= 0.25),
 // and the two sizes give the linearity (goal: records/s at 200,000 within 25% of 20,000).
 // Peak memory of the download is measured against the table's JSON text (goal < 3x); the
 // simulator runs as a program of its own. Run: eval "$(bash scripts/pg-test-env)"; then
 // build/bench/download/bench_download
+#include "bench/support/BenchFigures.h"
+#include "bench/support/PsqlCopy.h"
+#include "bench/support/SalesPointForm.h"
+#include "bench/support/SimulatorProgram.h"
 #include "foundation/codec/CompressArray.h"
 #include "foundation/text/Base64Core.h"
 #include "sync/EngineState.h"
@@ -15,13 +19,10 @@
 #include "sync/online/download/OnlineDownload.h"
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
-#include "tests/fixtures/websim/ChildProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,51 +31,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace drovetta;
-using Clock = std::chrono::steady_clock;
+using namespace drovetta::bench;
 
 namespace {
 
-constexpr int kRuns = 3;
 constexpr const char* kDeviceUser = "dev1";
 constexpr const char* kDevicePassword = "dev-pass-77";
 constexpr const char* kOperatorPassword = "op-pass";
 const char* kColumns[] = {"COMPANYCD", "PLANTCD",   "BACD",        "SALESPOINTCD", "CUSTCD",  "CUSTNM", "ADDRESS",
                           "CITY",      "PHONE",     "CUSTGROUPCD", "PRLEVCD",      "TAXCD",   "TOPCD",  "CREDITLIMIT",
                           "LATITUDE",  "LONGITUDE", "NPWP",        "ACTIVE",       "CREATEDT"};
-
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
-        }
-    }
-    return 0;
-}
-
-long RssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
-        }
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::string CustomersJson(long rows)
 {
@@ -114,38 +83,6 @@ std::string HttpGet(const std::string& url)
     return body;
 }
 
-// The simulator program, serving the CUSTOMERS table from a folder.
-class Simulator {
-public:
-    explicit Simulator(const fs::path& folder)
-    {
-        const fs::path out = folder / "websim.out";
-        m_process.Start({DROVETTA_WEBSIM, "--user", kDeviceUser, "--password", kDevicePassword, "--operator",
-                         std::string("admin:") + kOperatorPassword, "--levels", "4,2", "--server-time",
-                         "2026-03-05T10:00:00", "--tables", (folder / "tables").string()},
-                        {"", out.string(), ""});
-        for (int i = 0; i < 600 && m_url.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::ifstream in(out);
-            std::getline(in, m_url);
-        }
-        if (m_url.empty()) {
-            throw std::runtime_error("the simulator did not start");
-        }
-    }
-    const std::string& Url() const { return m_url; }
-
-private:
-    test::ChildProcess m_process;
-    std::string m_url;
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct SizeResult {
     double downloadRate = 0;
     double baselineRate = 0;
@@ -166,7 +103,10 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
         jsonBytes = json.size();
         std::ofstream(folder / "tables" / "CUSTOMERS.json", std::ios::binary) << json;
     }
-    Simulator sim(folder);
+    // It serves the CUSTOMERS table from the folder.
+    const SimulatorProgram sim(folder, {"--user", kDeviceUser, "--password", kDevicePassword, "--operator",
+                                        std::string("admin:") + kOperatorPassword, "--levels", "4,2", "--server-time",
+                                        "2026-03-05T10:00:00", "--tables", (folder / "tables").string()});
     site.Db().Exec("insert into usersDevice (DevID, SLSCD, Devices, Companycd, Plantcd, BACD, Salespointcd, USERID, "
                    "PASSWORD, STYPE, LastOpenDT) values ('D1','SLS01','ANDROID','C1','P1','B1','S1','" +
                    std::string(kDeviceUser) + "','" + kDevicePassword + "','3','2026-03-01 09:30:00')");
@@ -181,11 +121,7 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
     state.OperatorLogin.LoginUser = "admin";
     state.OperatorLogin.LoginPassword = kOperatorPassword;
     PlainMainForm form;
-    form.txtSLSANDR("SLS01");
-    form.txtCompanyCD("C1");
-    form.txtPlantCD("P1");
-    form.txtBACD("B1");
-    form.txtSalespointCD("S1");
+    FillSalesPoint(form);
     form.txtServiceURL(sim.Url());
     form.tglANDRMulai(DateTime{2026, 3, 5});
     form.tglANDRSampai(DateTime{2026, 3, 6});
@@ -197,17 +133,16 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
 
     for (auto _ : benchState) {
         std::vector<double> downloads, baselines, ratios, peaks;
-        for (int run = 1; run <= kRuns; ++run) {
+        const int runs = Runs();
+        for (int run = 1; run <= runs; ++run) {
             site.Db().Exec("truncate customers; truncate customers_copy");
             ui.Clear();
             // Memory the last run freed goes back first, so that the peak counts this run alone.
-            malloc_trim(0);
-            ResetPeak();
-            const long before = RssKiB();
+            const long before = ResetPeak();
             auto start = Clock::now();
             OnlineDownload download(state, ui, backEnd, form, site.Paths());
             const bool ok = download.CollectOnlineData(0);
-            const double downloadSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double downloadSeconds = Seconds(Clock::now() - start);
             const double peak = static_cast<double>(PeakKiB() - before) * 1024.0 / static_cast<double>(jsonBytes);
 
             start = Clock::now();
@@ -229,12 +164,8 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
                     out << '\n';
                 }
             }
-            const std::string command = "PGPASSWORD='" + test::TestDatabase::Password() + "' psql -q -h " +
-                                        test::TestDatabase::Host() + " -p " + test::TestDatabase::Port() + " -U " +
-                                        test::TestDatabase::User() + " -d " + site.Db().Name() +
-                                        " -c \"\\copy customers_copy from '" + csv.string() + "' with (format csv)\"";
-            const int rc = std::system(command.c_str());
-            const double baselineSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const int rc = PsqlCopy(site.Db().Name(), "customers_copy", csv);
+            const double baselineSeconds = Seconds(Clock::now() - start);
 
             const long stored = std::stol(site.Db().Scalar("select count(*) from customers"));
             const long copied = std::stol(site.Db().Scalar("select count(*) from customers_copy"));
@@ -263,7 +194,7 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
         benchState.counters["peak_x_json"] = result.peakRatio;
         std::printf("%7ld records, medians of %d runs: download %.0f records/s, baseline %.0f records/s, ratio %.3f "
                     "(median of the runs' own ratios; goal >= 0.25), peak %.2fx the %.1f MiB JSON text (goal < 3)\n",
-                    rows, kRuns, result.downloadRate, result.baselineRate, result.ratio, result.peakRatio,
+                    rows, runs, result.downloadRate, result.baselineRate, result.ratio, result.peakRatio,
                     static_cast<double>(jsonBytes) / (1024.0 * 1024.0));
     }
 }

@@ -1,7 +1,8 @@
 // ExportTableToDevice of a 1,000,000-row, 12-column PostgreSQL table into a keyed device
 // file, then the sqlcipher shell's ".import" of the same rows (dumped from that file as CSV)
 // into another keyed file. Prints rows per second, peak memory and the ratio of the two.
-// Rows: BENCH_EXPORT_ROWS (default 1000000).
+// Rows: BENCH_EXPORT_ROWS (default 1000000); runs: DROVETTA_BENCH_RUNS (3, never fewer).
+#include "bench/support/BenchFigures.h"
 #include "devicedb/DeviceDatabase.h"
 #include "sync/device/ExportTableToDevice.h"
 #include "tests/fixtures/pg/TestDatabase.h"
@@ -9,19 +10,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
 using namespace drovetta;
+using namespace drovetta::bench;
 
 namespace {
 
@@ -31,34 +29,10 @@ const char* kColumns = "ID integer, CODE varchar(20), NAME varchar(100), QTY int
 const char* kDeviceColumns = "ID INTEGER, CODE TEXT, NAME TEXT, QTY INTEGER, PRICE NUMERIC, CREATED DATETIME, "
                              "NOTE TEXT, FLAG TEXT, AMOUNT NUMERIC, CAT TEXT, REF TEXT, UPDATED DATETIME";
 
-long Rows()
-{
-    const char* value = std::getenv("BENCH_EXPORT_ROWS");
-    return value ? std::atol(value) : 1000000;
-}
-
-constexpr int kRuns = 3;
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-long PeakKiB(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
 struct Setup {
     fs::path folder;
     std::unique_ptr<test::TestDatabase> db;
-    long rows = Rows();
+    long rows = EnvNumber("BENCH_EXPORT_ROWS", 1000000);
     std::vector<double> exportSeconds; // one per run
     std::vector<double> importSeconds;
     long exportPeakKiB = 0;
@@ -119,23 +93,23 @@ void BM_ExportTableToDevice(benchmark::State& st)
     DeviceSendContext context{state, ui, DeviceFiles(AppPaths(s.folder, s.folder, s.folder / "c.ini")),
                               CipherSettings::Defaults()};
     state.Driver = BackEndDriver::FromSetting(test::TestDatabase::OdbcDriver());
-    s.baselineKiB = PeakKiB(RUSAGE_SELF);
+    s.baselineKiB = PeakKiB();
     for (auto _ : st) {
         state.DeviceDb = std::make_shared<DeviceDatabase>();
         state.DeviceDb->OpenCipher(file, context.cipher);
         std::string table = "BENCHROWS";
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         const SyncStepResult result =
             ExportTableToDevice(context, file, table, test::TestDatabase::Host() + "," + test::TestDatabase::Port(),
                                 s.db->Name(), test::TestDatabase::User(), test::TestDatabase::Password(), "ANDROID");
-        s.exportSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        s.exportSeconds.push_back(Seconds(Clock::now() - start));
         state.DeviceDb.reset();
         if (!result) {
             st.SkipWithError(result.Text().c_str());
             return;
         }
     }
-    s.exportPeakKiB = PeakKiB(RUSAGE_SELF);
+    s.exportPeakKiB = PeakKiB();
     st.counters["rows_per_s"] = s.rows / Median(s.exportSeconds);
     st.counters["peak_KiB"] = static_cast<double>(s.exportPeakKiB);
     st.counters["peak_before_KiB"] = static_cast<double>(s.baselineKiB);
@@ -154,10 +128,10 @@ void BM_SqlcipherImport(benchmark::State& st)
     const fs::path file = s.folder / "import.db";
     for (auto _ : st) {
         MakeKeyed(file);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         const int rc = Shell(file, "PRAGMA key = '418205736194';\n.import --csv " + csv.string() + " BENCHROWS\n",
                              &s.importPeakKiB);
-        s.importSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        s.importSeconds.push_back(Seconds(Clock::now() - start));
         if (rc != 0) {
             st.SkipWithError("sqlcipher .import failed");
             return;
@@ -184,8 +158,8 @@ void BM_SqlcipherImport(benchmark::State& st)
 } // namespace
 
 // The runs are fixed on the cases, so no command-line option changes how often they repeat.
-BENCHMARK(BM_ExportTableToDevice)->Iterations(kRuns)->Unit(benchmark::kSecond);
-BENCHMARK(BM_SqlcipherImport)->Iterations(kRuns)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExportTableToDevice)->Iterations(Runs())->Unit(benchmark::kSecond);
+BENCHMARK(BM_SqlcipherImport)->Iterations(Runs())->Unit(benchmark::kSecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

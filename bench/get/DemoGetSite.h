@@ -35,8 +35,6 @@ public:
     test::WebServiceSimulator& Simulator() { return m_sim; }
 
 private:
-    void WriteSettings() const;
-
     test::BackEndSite& m_site;
     DemoDataset m_data;
     DemoSalesman m_salesman;

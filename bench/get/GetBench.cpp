@@ -9,9 +9,10 @@
 //    and their share, and where the rest of its time goes;
 //  - beside them, what keying every one of the 28 opens with the passphrase costs: SQLCipher
 //    derives the key again at each such open.
-#include "bench/get/BenchFigures.h"
 #include "bench/get/DemoGetSite.h"
 #include "bench/get/PaneGet.h"
+#include "bench/support/BenchFigures.h"
+#include "bench/support/BenchMain.h"
 #include "devicedb/DeviceDatabase.h"
 #include "devicedb/RawDeviceKey.h"
 #include "sync/EngineState.h"
@@ -219,10 +220,5 @@ int Run()
 
 int main()
 {
-    try {
-        return drovetta::bench::Run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_get: %s\n", e.what());
-        return 1;
-    }
+    return drovetta::bench::RunBench("bench_get", drovetta::bench::Run);
 }

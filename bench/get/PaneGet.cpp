@@ -1,8 +1,8 @@
 #include "bench/get/PaneGet.h"
 
-#include "bench/get/BenchFigures.h"
 #include "bench/get/QuietOutput.h"
 #include "bench/get/TimedUi.h"
+#include "bench/support/BenchFigures.h"
 #include "devicedb/RawDeviceKey.h"
 #include "schema/DemoData.h"
 #include "sync/EngineState.h"

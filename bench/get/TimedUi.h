@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/get/BenchFigures.h"
+#include "bench/support/BenchFigures.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 
 #include <string>

@@ -1,6 +1,9 @@
 // ImportDeviceTable of a large Orders table from a keyed handheld file into PostgreSQL over
 // ODBC, against psql's \copy of the same rows from CSV, in the same run. Prints rows per
-// second, the peak memory each adds and the ratio. Rows: DROVETTA_BENCH_ROWS (1000000).
+// second, the peak memory each adds and the ratio. Rows: DROVETTA_BENCH_ROWS (1000000);
+// runs: DROVETTA_BENCH_RUNS (3, never fewer).
+#include "bench/support/BenchFigures.h"
+#include "bench/support/PsqlCopy.h"
 #include "devicedb/CipherSettings.h"
 #include "devicedb/DeviceDatabase.h"
 #include "devicedb/DeviceStatement.h"
@@ -12,41 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-namespace drovetta {
+namespace drovetta::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-long RowCount()
-{
-    const char* rows = std::getenv("DROVETTA_BENCH_ROWS");
-    return rows ? std::atol(rows) : 1000000;
-}
-
-// Peak resident memory of this process in KiB, and a reset of that peak.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
-        }
-    }
-    return 0;
-}
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::string OrderValue(const CatalogueColumn& column, long row)
 {
@@ -106,7 +83,7 @@ void MakeData(const CatalogueTable& orders, long rows, const fs::path& device, c
 
 void BM_ImportAgainstCopy(benchmark::State& benchState)
 {
-    const long rows = RowCount();
+    const long rows = EnvNumber("DROVETTA_BENCH_ROWS", 1000000);
     test::BackEndSite site("bench_import");
     const CatalogueTable& orders = *site.Tables().FindTable("Orders");
     const fs::path device = site.Paths().WorkFolder() / "GetFromDevice" / "LumoDroid.db";
@@ -125,22 +102,17 @@ void BM_ImportAgainstCopy(benchmark::State& benchState)
     for (auto _ : benchState) {
         site.Db().Exec("truncate orders; truncate orders_copy");
 
-        ResetPeak();
-        const long before = PeakKiB();
+        const long before = ResetPeak();
         auto start = Clock::now();
         const bool ok = importer.ImportDeviceTable(device, "Orders", s.Server, s.Database, s.UserID, s.Password,
                                                    "ANDROID", false, "X0X0X");
-        const double importSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double importSeconds = Seconds(Clock::now() - start);
         const long importPeak = PeakKiB() - before;
         state.DeviceDb.reset();
 
-        const std::string command = "PGPASSWORD='" + test::TestDatabase::Password() + "' psql -q -h " +
-                                    test::TestDatabase::Host() + " -p " + test::TestDatabase::Port() + " -U " +
-                                    test::TestDatabase::User() + " -d " + site.Db().Name() +
-                                    " -c \"\\copy orders_copy from '" + csv.string() + "' with (format csv)\"";
         start = Clock::now();
-        const int rc = std::system(command.c_str());
-        const double copySeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const int rc = PsqlCopy(site.Db().Name(), "orders_copy", csv);
+        const double copySeconds = Seconds(Clock::now() - start);
 
         const long imported = std::stol(site.Db().Scalar("select count(*) from orders"));
         const long copied = std::stol(site.Db().Scalar("select count(*) from orders_copy"));
@@ -158,20 +130,16 @@ void BM_ImportAgainstCopy(benchmark::State& benchState)
         std::printf("psql \\copy:        %ld rows in %.2f s = %.0f rows/s\n", rows, copySeconds, copyRate);
         std::printf("ratio: %.3f (goal 0.25)\n", importRate / copyRate);
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    benchState.counters["import_rows_per_s"] = median(importRates);
-    benchState.counters["copy_rows_per_s"] = median(copyRates);
-    benchState.counters["ratio"] = median(importRates) / median(copyRates);
+    benchState.counters["import_rows_per_s"] = Median(importRates);
+    benchState.counters["copy_rows_per_s"] = Median(copyRates);
+    benchState.counters["ratio"] = Median(importRates) / Median(copyRates);
     std::printf("medians of %zu runs: import %.0f rows/s, copy %.0f rows/s, ratio %.3f (goal 0.25)\n",
-                importRates.size(), median(importRates), median(copyRates), median(importRates) / median(copyRates));
+                importRates.size(), Median(importRates), Median(copyRates), Median(importRates) / Median(copyRates));
 }
-// Three runs, fixed on the case so that no command-line option changes them.
-BENCHMARK(BM_ImportAgainstCopy)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+// The runs are fixed on the case so that no command-line option changes them.
+BENCHMARK(BM_ImportAgainstCopy)->Iterations(Runs())->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
-} // namespace drovetta
+} // namespace drovetta::bench
 
 BENCHMARK_MAIN();

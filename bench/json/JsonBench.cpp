@@ -232,38 +232,20 @@ private:
     std::map<std::string, double> m_mibPerSecond;
 };
 
+// Every case alike: the median of kRepetitions runs of at least half a second each.
+void Repeated(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_ParseJson)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_JsonBagLet)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_JsonBagGet)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RapidJsonParse)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_NlohmannParse)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_NlohmannDump)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseJson)->Apply(Repeated);
+BENCHMARK(BM_JsonBagLet)->Apply(Repeated);
+BENCHMARK(BM_JsonBagGet)->Apply(Repeated);
+BENCHMARK(BM_RapidJsonParse)->Apply(Repeated);
+BENCHMARK(BM_NlohmannParse)->Apply(Repeated);
+BENCHMARK(BM_NlohmannDump)->Apply(Repeated);
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,10 @@
 // upload's peak memory above what the process held before, their ratio (goal: at most 4)
 // and the time. Rows: DROVETTA_BENCH_ROWS (500000); runs: DROVETTA_BENCH_RUNS (3, never fewer);
 // bytes of each row's signature: DROVETTA_BENCH_SIGNATURE_BYTES (32, in blocks of 16).
+#include "bench/support/BenchFigures.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/SalesPointForm.h"
+#include "bench/support/SimulatorProgram.h"
 #include "foundation/net/RestClient.h"
 #include "odbc/OdbcConnection.h"
 #include "odbc/OdbcStatement.h"
@@ -15,86 +19,18 @@
 #include "sync/online/upload/UploadTables.h"
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
-#include "tests/fixtures/websim/ChildProcess.h"
-
-#include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace drovetta {
+namespace drovetta::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr const char* kDeviceUser = "dev01";
 constexpr const char* kDevicePassword = "bench-pass";
-
-long EnvNumber(const char* name, long fallback)
-{
-    const char* value = std::getenv(name);
-    return value ? std::atol(value) : fallback;
-}
-
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
-long StatusKiB(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::atol(line.c_str() + key.size() + 1);
-        }
-    }
-    return 0;
-}
-
-// Gives freed memory back to the system and starts a new high-water mark from the memory the
-// process holds now, so that the next peak counts only what the measured step adds.
-long ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKiB("VmRSS");
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The simulator program on a port of its own; its first output line is the service URL.
-class Simulator {
-public:
-    explicit Simulator(const std::filesystem::path& folder)
-    {
-        const std::string out = (folder / "websim.out").string();
-        std::filesystem::remove(out);
-        m_process.Start({DROVETTA_WEBSIM_PROGRAM, "--user", kDeviceUser, "--password", kDevicePassword},
-                        {"", out, (folder / "websim.err").string()});
-        for (int i = 0; i < 500 && m_url.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::ifstream in(out);
-            std::getline(in, m_url);
-        }
-        if (m_url.empty()) {
-            throw std::runtime_error("the simulator did not start");
-        }
-    }
-    const std::string& Url() const { return m_url; }
-
-private:
-    test::ChildProcess m_process;
-    std::string m_url;
-};
 
 // Every row gets a signature of `signatureBlocks` blocks of 16 bytes that do not compress.
 void FillOrders(test::TestDatabase& db, long rows, long signatureBlocks)
@@ -130,7 +66,7 @@ TableText MeasureTable(BackEnd& backEnd, const Catalogue& catalogue)
 int Run()
 {
     const long rows = EnvNumber("DROVETTA_BENCH_ROWS", 500000);
-    const long runs = std::max(3L, EnvNumber("DROVETTA_BENCH_RUNS", 3));
+    const long runs = Runs();
     test::BackEndSite site("bench_upload");
     site.Db().Exec("insert into usersDevice (DevID, SLSCD, Devices, Companycd, Plantcd, BACD, Salespointcd, "
                    "USERID, PASSWORD, STYPE) values ('D-SLS01', 'SLS01', 'ANDROID', 'C1', 'P1', 'B1', 'S1', '" +
@@ -146,11 +82,7 @@ int Run()
         return 1;
     }
     PlainMainForm form;
-    form.txtSLSANDR("SLS01");
-    form.txtCompanyCD("C1");
-    form.txtPlantCD("P1");
-    form.txtBACD("B1");
-    form.txtSalespointCD("S1");
+    FillSalesPoint(form);
     state.OperatorLogin.LoginUser = "op1";
     state.OperatorLogin.LoginPassword = "op-pass";
     RestClient client(HttpSettings{}, ui);
@@ -164,15 +96,15 @@ int Run()
     std::vector<double> peaks, ratios, seconds;
     for (long run = 1; run <= runs; ++run) {
         // A fresh simulator each run keeps its record of earlier uploads off the machine.
-        Simulator sim(site.Paths().WorkFolder());
+        const SimulatorProgram sim(site.Paths().WorkFolder(), {"--user", kDeviceUser, "--password", kDevicePassword});
         form.txtServiceURL(sim.Url());
         ui.Clear();
         const long before = ResetPeak();
         const auto start = Clock::now();
         const bool ok = OnlineUpload(backEnd, state, ui, form, client, SyncClientVersion{}, AnsiCodec(), &site.Tables())
                             .SendOnlineData(0);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const double peakMiB = (StatusKiB("VmHWM") - before) / 1024.0;
+        const double elapsed = Seconds(Clock::now() - start);
+        const double peakMiB = (PeakKiB() - before) / 1024.0;
         if (!ok) {
             std::fprintf(stderr, "the upload failed: %s\n",
                          ui.Messages().empty() ? "" : ui.Messages().front().text.c_str());
@@ -192,14 +124,9 @@ int Run()
 }
 
 } // namespace
-} // namespace drovetta
+} // namespace drovetta::bench
 
 int main()
 {
-    try {
-        return drovetta::Run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_upload: %s\n", e.what());
-        return 1;
-    }
+    return drovetta::bench::RunBench("bench_upload", drovetta::bench::Run);
 }

@@ -80,6 +80,9 @@ std::string FormatDate(const DateTime& value, std::string_view pattern)
         } else if (StartsWith(pattern, i, "ss")) {
             AppendNumber(out, value.second, 2);
             i += 2;
+        } else if (StartsWith(pattern, i, "fff")) {
+            AppendNumber(out, value.millisecond, 3);
+            i += 3;
         } else {
             out.push_back(pattern[i++]);
         }

@@ -14,13 +14,14 @@ struct DateTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int millisecond = 0; // 0-999; the back end keeps fractions of a second the handheld wrote
 
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
 // Formats with the patterns the system uses: "yyyy", "yy", "MMM" (English month
-// abbreviation), "MM", "dd", "HH" or "hh" (24-hour), "mm" (minutes), "ss"; other
-// characters are copied. Never depends on the locale.
+// abbreviation), "MM", "dd", "HH" or "hh" (24-hour), "mm" (minutes), "ss", "fff"
+// (milliseconds); other characters are copied. Never depends on the locale.
 std::string FormatDate(const DateTime& value, std::string_view pattern);
 
 // Parses "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" (also with a "T" and a fraction of seconds,

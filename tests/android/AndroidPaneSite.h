@@ -7,6 +7,7 @@
 #include "sync/backend/BackEnd.h"
 #include "tests/adb/PumpingUi.h"
 #include "tests/fixtures/backend/BackEndSite.h"
+#include "tests/fixtures/fake_adb/AndroidSiteFiles.h"
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,13 @@ namespace drovetta::test {
 class AndroidPaneSite : public ::testing::Test {
 protected:
     static constexpr const char* kSerial = "R58M123ABC";
-    static constexpr const char* kDeviceRoot = "/sdcard/Lumo/";
-    static constexpr const char* kDeviceRoot11 = "/sdcard/Android/data/com.lumo.droid/files/";
+    static constexpr const char* kDeviceRoot = kAndroidDeviceRoot;
+    static constexpr const char* kDeviceRoot11 = kAndroidDeviceRoot11;
 
     AndroidPaneSite()
         : site(SiteName()), fake(site.Paths().WorkFolder().parent_path() / "fakeadb"), backEnd(state, ui, site.Paths())
     {
-        const auto ini = site.Paths().SettingIni();
-        IniFile::Write(ini, "Drovetta", "AdbProgram", FakeAdbHome::Program().string());
-        IniFile::Write(ini, "Drovetta", "AdbTimeoutSeconds", "20");
+        WriteFakeAdbSetting(site.Paths());
         WriteAndroidCfg();
         fake.AddDevice(kSerial);
         EXPECT_TRUE(backEnd.ConnectBackEnd());
@@ -50,24 +49,7 @@ protected:
         return "and_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 24);
     }
 
-    void WriteAndroidCfg() const
-    {
-        const auto cfg = site.Paths().AndroidCfg();
-        const auto work = site.Paths().WorkFolder();
-        for (const auto& [section, root] : {std::pair<std::string, std::string>{"Device", kDeviceRoot},
-                                            std::pair<std::string, std::string>{"Device11", kDeviceRoot11}}) {
-            IniFile::Write(cfg, section, "PathOut", root);
-            IniFile::Write(cfg, section, "PathIn", root);
-            IniFile::Write(cfg, section, "PathCatalogOut", root + "catalog/");
-            IniFile::Write(cfg, section, "PathPromoOut", root + "promo/");
-            IniFile::Write(cfg, section, "PathAddonOut", root + "addon/");
-        }
-        IniFile::Write(cfg, "PC", "PathOut", (work / "SendToDevice" / "LumoDROID.DB").string());
-        IniFile::Write(cfg, "PC", "PathIn", (work / "GetFromDevice" / "LumoDroid.db").string());
-        IniFile::Write(cfg, "PC", "PathCatalogOut", (work / "SendToDevice" / "Catalog.zip").string());
-        IniFile::Write(cfg, "PC", "PathPromoOut", (work / "SendToDevice" / "Promo.zip").string());
-        IniFile::Write(cfg, "PC", "PathAddonOut", (work / "SendToDeviceAddOn" / "Lumodroidaddson.DB").string());
-    }
+    void WriteAndroidCfg() const { WriteAndroidDeviceCfg(site.Paths()); }
 
     bool Shown(const std::string& status) const { return ui.HasStatus(status); }
 

@@ -46,6 +46,17 @@ protected:
 
     std::string Stamp() { return AndroidRunSite::Stamp("LastSyncGetDT"); }
 
+    // The GET ran whole: the rows stored, the tables uploaded, the stamp written, and the
+    // shared connection on a session other than `before`.
+    void ExpectAWholeGetOnANewSession(const std::string& before)
+    {
+        EXPECT_TRUE(Finished()) << ui.Messages().back().text;
+        EXPECT_EQ(site.Db().Scalar("select count(*) from Orders"), "2");
+        EXPECT_FALSE(sim.Uploads().empty());
+        EXPECT_NE(Stamp(), "");
+        EXPECT_NE(CnPid(), before);
+    }
+
     // An adb that, at the first pull it is given, ends the shared connection's session: the
     // connection drops in the middle of the GET, after the operation began.
     void UseAdbThatDropsCnAtThePull()
@@ -81,11 +92,7 @@ TEST_F(SharedConnectionTest, TheFirstOperationAfterADropOpensTheConnectionAgain)
     const std::string before = CnPid();
     site.Db().Exec(TerminateStatement(before));
     Get();
-    EXPECT_TRUE(Finished()) << ui.Messages().back().text;
-    EXPECT_EQ(site.Db().Scalar("select count(*) from Orders"), "2");
-    EXPECT_FALSE(sim.Uploads().empty());
-    EXPECT_NE(Stamp(), "");
-    EXPECT_NE(CnPid(), before);
+    ExpectAWholeGetOnANewSession(before);
 }
 
 TEST_F(SharedConnectionTest, ADropDuringAnOperationFailsOnlyThatOperation)
@@ -102,11 +109,7 @@ TEST_F(SharedConnectionTest, ADropDuringAnOperationFailsOnlyThatOperation)
 
     // The next GET finds the connection dropped, opens it again and runs whole.
     Get();
-    EXPECT_TRUE(Finished()) << ui.Messages().back().text;
-    EXPECT_EQ(site.Db().Scalar("select count(*) from Orders"), "2");
-    EXPECT_FALSE(sim.Uploads().empty());
-    EXPECT_NE(Stamp(), "");
-    EXPECT_NE(CnPid(), before);
+    ExpectAWholeGetOnANewSession(before);
 }
 
 } // namespace

@@ -55,6 +55,50 @@ TEST_F(OdbcConnectionTest, ParametersOfEveryTypeRoundTrip)
     EXPECT_EQ(s_db->Scalar("select count(*) from roundtrip"), "2");
 }
 
+// A timestamp reads back with its milliseconds; one in whole seconds keeps the text it always had.
+TEST_F(OdbcConnectionTest, TimestampsReadBackWithTheirMilliseconds)
+{
+    struct Case {
+        const char* stored;
+        const char* text;
+        int millisecond;
+    };
+    const Case cases[] = {
+        {"2024-03-05 09:15:00.250", "2024-03-05 09:15:00.250", 250},
+        {"2024-12-31 23:59:59.999", "2024-12-31 23:59:59.999", 999},
+        {"2024-03-05 09:15:00.007", "2024-03-05 09:15:00.007", 7},
+        {"2024-03-05 09:15:00", "2024-03-05 09:15:00", 0},
+        {"2024-03-05 09:15:00.0004", "2024-03-05 09:15:00", 0},
+        {"1899-12-30 14:07:09.5", "1899-12-30 14:07:09.500", 500},
+    };
+    s_db->Exec("create table stamps (id integer, d timestamp)");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        s_db->Exec("insert into stamps values (" + std::to_string(i) + ", '" + cases[i].stored + "')");
+    }
+    auto cn = OpenTestConnection(*s_db);
+    auto rs = cn->Query("select id, d from stamps order by id");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(rs.Fetch());
+        EXPECT_EQ(rs.Value("d").ToText(), c.text);
+        EXPECT_EQ(rs.Value("d").Date().millisecond, c.millisecond);
+    }
+
+    // And a date with milliseconds goes back to the back end with them, bound as text or typed.
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "text");
+        OdbcConnectionString text = TestConnectionString(s_db->Name(), TestDatabase::Password());
+        text.SetTypedDateTimes(typed);
+        OdbcConnection writer;
+        writer.Open(text);
+        const int id = typed ? 101 : 100;
+        writer.Execute("insert into stamps values (?, ?)", {id, DateTime{2026, 3, 5, 9, 15, 0, 250}});
+        EXPECT_EQ(
+            s_db->Scalar("select to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS') from stamps where id = " + std::to_string(id)),
+            "2026-03-05 09:15:00.250");
+    }
+}
+
 TEST_F(OdbcConnectionTest, TextComparesWithNumbersAndDatesOnTheServer)
 {
     s_db->Exec("create table typed (n integer, d timestamp, a numeric(10,2))");

@@ -198,6 +198,8 @@ TEST_F(RoundTripTest, ServiceValuesReachTheHandheldAndComeBackUnchanged)
         ASSERT_NE(o, orders.end());
         EXPECT_EQ(Value(v->at("LATITUDE")), Value(c.latitude));
         EXPECT_EQ(Value(v->at("LONGITUDE")), Value(c.longitude));
+        EXPECT_EQ(v->at("VISITDT"), "2026-03-05 09:15:00");
+        EXPECT_EQ(v->at("CHECKINDT"), "2026-03-05 09:15:00.250");
         EXPECT_EQ(v->at("CHECKOUTDT"), "1899-12-30 14:07:09");
         EXPECT_EQ(Value(o->at("TOTALAMOUNT")), Value(c.creditLimit));
         EXPECT_EQ(Value(o->at("NETAMOUNT")), Value(c.creditLimit));

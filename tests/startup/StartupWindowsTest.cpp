@@ -93,6 +93,17 @@ protected:
     {
         s_site->Db().Exec("delete from Version; insert into Version (Ver) values (" + std::to_string(version) + ")");
     }
+    // A program folder `name` beside the site's, its Setting.ini naming a database that does
+    // not exist.
+    static AppPaths UnreachableHome(const std::string& name)
+    {
+        const auto home = s_site->Paths().ProgramFolder().parent_path() / name;
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        std::filesystem::copy_file(s_site->Paths().SettingIni(), home / "Setting.ini");
+        IniFile::Write(home / "Setting.ini", "DestDbName", "db", "no_such_database_here");
+        return AppPaths(home, home, home / "Config.ini");
+    }
     static QSize PictureSize(const char* name)
     {
         return QImageReader(QString::fromStdString((s_site->Paths().ImagesFolder() / name).string())).size();
@@ -314,12 +325,7 @@ TEST_F(StartupWindowsTest, AStartRunsFromTheSplashThroughTheLoginToTheMainWindow
 
 TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTheLogin)
 {
-    const auto home = s_site->Paths().ProgramFolder().parent_path() / "windows_unreachable";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    std::filesystem::copy_file(s_site->Paths().SettingIni(), home / "Setting.ini");
-    IniFile::Write(home / "Setting.ini", "DestDbName", "db", "no_such_database_here");
-    const AppPaths paths(home, home, home / "Config.ini");
+    const AppPaths paths = UnreachableHome("windows_unreachable");
 
     RoutingUi ui;
     BackEnd backEnd(m_state, ui, paths);
@@ -342,12 +348,7 @@ TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTh
 
 TEST_F(StartupWindowsTest, EscapeOnAFailedSplashLeavesTheSettingsWindowRunningTheProgram)
 {
-    const auto home = s_site->Paths().ProgramFolder().parent_path() / "windows_escape";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    std::filesystem::copy_file(s_site->Paths().SettingIni(), home / "Setting.ini");
-    IniFile::Write(home / "Setting.ini", "DestDbName", "db", "no_such_database_here");
-    const AppPaths paths(home, home, home / "Config.ini");
+    const AppPaths paths = UnreachableHome("windows_escape");
 
     RoutingUi ui;
     BackEnd backEnd(m_state, ui, paths);

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace drovetta::bench {
+
+// Runs a bench whose steps throw when they fail: its exit status, or 1 with the reason on
+// stderr, after the name of the `program`.
+int RunBench(const char* program, int (*run)());
+
+} // namespace drovetta::bench
