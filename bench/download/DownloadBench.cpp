@@ -88,6 +88,7 @@ struct SizeResult {
     double baselineRate = 0;
     double ratio = 0; // median of the runs' own ratios: each download beside its baseline
     double peakRatio = 0;
+    double downloadSeconds = 0;
 };
 std::map<long, SizeResult> g_results;
 
@@ -132,7 +133,7 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
     const fs::path csv = folder / "customers.csv";
 
     for (auto _ : benchState) {
-        std::vector<double> downloads, baselines, ratios, peaks;
+        std::vector<double> downloads, baselines, ratios, peaks, seconds;
         const int runs = Runs();
         for (int run = 1; run <= runs; ++run) {
             site.Db().Exec("truncate customers; truncate customers_copy");
@@ -174,6 +175,11 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
                 benchState.SkipWithError(("a load did not store every record: " + why).c_str());
                 return;
             }
+            seconds.push_back(downloadSeconds);
+            if (rows == 0) {
+                std::printf("      0 records, run %d: download %.2f s\n", run, downloadSeconds);
+                continue;
+            }
             downloads.push_back(rows / downloadSeconds);
             baselines.push_back(rows / baselineSeconds);
             ratios.push_back(baselineSeconds / downloadSeconds);
@@ -184,10 +190,16 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
                         baselineSeconds, baselineSeconds / downloadSeconds);
         }
         SizeResult& result = g_results[rows];
+        if (rows == 0) {
+            result.downloadSeconds = Median(seconds);
+            std::printf("      0 records, median of %d runs: %.2f s\n", runs, result.downloadSeconds);
+            continue;
+        }
         result.downloadRate = Median(downloads);
         result.baselineRate = Median(baselines);
         result.ratio = Median(ratios);
         result.peakRatio = Median(peaks);
+        result.downloadSeconds = Median(seconds);
         benchState.counters["download_records_per_s"] = result.downloadRate;
         benchState.counters["baseline_records_per_s"] = result.baselineRate;
         benchState.counters["ratio"] = result.ratio;
@@ -198,8 +210,9 @@ void BM_DownloadAgainstCopy(benchmark::State& benchState)
                     static_cast<double>(jsonBytes) / (1024.0 * 1024.0));
     }
 }
-// One iteration holds the three runs, so no command-line option turns them off.
-BENCHMARK(BM_DownloadAgainstCopy)->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// One iteration holds the three runs, so no command-line option turns them off. The run with no
+// records measures what a download costs whatever its size (checks, cleaning, every table asked).
+BENCHMARK(BM_DownloadAgainstCopy)->Arg(0)->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
@@ -212,6 +225,16 @@ int main(int argc, char** argv)
         const double large = g_results[200000].downloadRate;
         std::printf("\nlinearity: %.0f records/s at 200,000 against %.0f at 20,000 = %.2f (goal within 0.75..1.25)\n",
                     large, small, large / small);
+        if (g_results.count(0)) {
+            // The fixed part weighs ten times more on the small table; the records' own rate shows
+            // whether the cost of a record grows with the table.
+            const double fixed = g_results[0].downloadSeconds;
+            const double smallOwn = 20000 / (g_results[20000].downloadSeconds - fixed);
+            const double largeOwn = 200000 / (g_results[200000].downloadSeconds - fixed);
+            std::printf("a download with no records takes %.2f s; without it: %.0f records/s at 200,000 against %.0f "
+                        "at 20,000 = %.2f\n",
+                        fixed, largeOwn, smallOwn, largeOwn / smallOwn);
+        }
     }
     benchmark::Shutdown();
     return 0;
