@@ -61,6 +61,23 @@ SqliteHandle DeviceDatabase(const Catalogue& catalogue, TablePlace file)
     return db;
 }
 
+// The back-end tables that rows are copied to or from a device file, each with the device
+// file (main or add-on) that holds it.
+struct CopiedTable {
+    const CatalogueTable& table;
+    sqlite3* device;
+};
+std::vector<CopiedTable> CopiedTables(const Catalogue& catalogue, const SqliteHandle& main, const SqliteHandle& addOn)
+{
+    std::vector<CopiedTable> copied;
+    for (const auto& table : catalogue.Tables()) {
+        if (table.In(TablePlace::Back) && (table.In(TablePlace::Device) || table.In(TablePlace::AddOn))) {
+            copied.push_back({table, table.In(TablePlace::Device) ? main.get() : addOn.get()});
+        }
+    }
+    return copied;
+}
+
 std::vector<std::string> SqliteColumns(sqlite3* db, const std::string& table)
 {
     std::vector<std::string> names;
@@ -98,11 +115,7 @@ TEST_F(PostgresSchema, DeviceAndBackEndColumnsAgreeForEveryCopiedTable)
     const auto main = DeviceDatabase(*s_catalogue, TablePlace::Device);
     const auto addOn = DeviceDatabase(*s_catalogue, TablePlace::AddOn);
     int compared = 0;
-    for (const auto& table : s_catalogue->Tables()) {
-        if (!table.In(TablePlace::Back) || !(table.In(TablePlace::Device) || table.In(TablePlace::AddOn))) {
-            continue;
-        }
-        sqlite3* device = table.In(TablePlace::Device) ? main.get() : addOn.get();
+    for (const auto& [table, device] : CopiedTables(*s_catalogue, main, addOn)) {
         const auto deviceColumns = SqliteColumns(device, "\"" + table.name + "\"");
         ASSERT_FALSE(deviceColumns.empty()) << table.name;
         EXPECT_EQ(ResultColumns("select * from dbo." + PostgresDdl::Name(table.name)), deviceColumns) << table.name;
@@ -197,11 +210,7 @@ TEST_F(PostgresSchema, DeviceTablesDeclareTheBackEndTextLengths)
     const auto main = DeviceDatabase(*s_catalogue, TablePlace::Device);
     const auto addOn = DeviceDatabase(*s_catalogue, TablePlace::AddOn);
     int compared = 0;
-    for (const auto& table : s_catalogue->Tables()) {
-        if (!table.In(TablePlace::Back) || !(table.In(TablePlace::Device) || table.In(TablePlace::AddOn))) {
-            continue;
-        }
-        sqlite3* device = table.In(TablePlace::Device) ? main.get() : addOn.get();
+    for (const auto& [table, device] : CopiedTables(*s_catalogue, main, addOn)) {
         // "name|VARCHAR(n)" per text column as the device file declares it, and as the back end has it.
         std::vector<std::string> declared;
         sqlite3_stmt* stmt = nullptr;
