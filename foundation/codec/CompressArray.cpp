@@ -1,5 +1,7 @@
 #include "foundation/codec/CompressArray.h"
 
+#include "foundation/codec/GzipWriter.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -114,41 +116,17 @@ template <typename Container> int Inflate(std::string_view data, int format, Con
 
 int DeflateBytes(std::string_view bytes, int format, std::string& out)
 {
-    z_stream s{};
-    int rc = deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, format, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) {
-        return rc;
+    // One pass of the streaming compressor, so the whole text and its pieces compress alike.
+    out.clear();
+    try {
+        GzipWriter gzip(format);
+        gzip.Append(bytes, out);
+        gzip.Finish(out);
+        return Z_OK;
+    } catch (const std::runtime_error&) {
+        out.clear();
+        return Z_STREAM_ERROR;
     }
-    // deflateBound counts the gzip header and trailer, which compressBound does not.
-    out.resize(bytes.size() <= kMaxSlice ? deflateBound(&s, static_cast<uLong>(bytes.size()))
-                                         : bytes.size() + bytes.size() / 1000 + 1024);
-    size_t consumed = 0;
-    size_t produced = 0;
-    for (;;) {
-        const size_t slice = std::min(bytes.size() - consumed, kMaxSlice);
-        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + consumed));
-        s.avail_in = static_cast<uInt>(slice);
-        const bool last = consumed + slice == bytes.size();
-        if (produced == out.size()) {
-            out.resize(out.size() * 2);
-        }
-        const size_t room = std::min(out.size() - produced, kMaxSlice);
-        s.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        s.avail_out = static_cast<uInt>(room);
-        rc = deflate(&s, last ? Z_FINISH : Z_NO_FLUSH);
-        consumed += slice - s.avail_in;
-        produced += room - s.avail_out;
-        if (rc == Z_STREAM_END) {
-            rc = Z_OK;
-            break;
-        }
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            break;
-        }
-    }
-    deflateEnd(&s);
-    out.resize(rc == Z_OK ? produced : 0);
-    return rc;
 }
 
 int InflateBytes(std::string_view data, int format, std::string& out)

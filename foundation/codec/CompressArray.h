@@ -40,8 +40,9 @@ std::string CompressString(std::string& text, int format, std::string& out, Ui& 
 // blanks removed (blanks of a literal that is never closed stay).
 std::string CleanJsonText(std::string& text);
 
-// The byte-level cores. They return the zlib result code (0 on success); `format` is passed
-// to zlib as the window bits. Compression uses zlib's default level.
+// The byte-level cores. They return 0 on success, else the zlib result code (DeflateBytes:
+// Z_STREAM_ERROR for any failure); `format` is passed to zlib as the window bits.
+// Compression uses zlib's default level.
 int DeflateBytes(std::string_view bytes, int format, std::string& out);
 int InflateBytes(std::string_view data, int format, std::string& out);
 
