@@ -94,6 +94,13 @@ DeviceDbStatus DeviceDatabase::OpenCipher(const std::filesystem::path& file, con
     return status;
 }
 
+DeviceDbStatus DeviceDatabase::Rekey(const CipherSettings& cipher)
+{
+    const std::string& key = cipher.Key();
+    const int rc = sqlite3_rekey(m_db, key.data(), static_cast<int>(key.size()));
+    return rc == SQLITE_OK ? DeviceDbStatus::Success() : Fail(rc);
+}
+
 DeviceDbStatus DeviceDatabase::OpenPlain(const std::filesystem::path& file, DeviceFileMode mode)
 {
     DeviceDbStatus status = OpenFile(file, mode);

@@ -32,6 +32,9 @@ public:
                               DeviceFileMode mode = DeviceFileMode::MustExist);
     // Opens a plain SQLite file, without a key.
     DeviceDbStatus OpenPlain(const std::filesystem::path& file, DeviceFileMode mode = DeviceFileMode::MustExist);
+    // Enciphers the open keyed file anew with the passphrase of `cipher` (its compatibility
+    // stays); the key goes through the API, never into SQL text.
+    DeviceDbStatus Rekey(const CipherSettings& cipher);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
     const std::filesystem::path& File() const { return m_file; }

@@ -72,12 +72,7 @@ DeviceDbStatus Rekey(const std::filesystem::path& file, const CipherSettings& fr
     if (!status) {
         return status;
     }
-    std::string literal = "'";
-    for (char c : to.Key()) {
-        literal += c == '\'' ? std::string("''") : std::string(1, c);
-    }
-    literal += "'";
-    return db.Execute("PRAGMA rekey = " + literal + ";");
+    return db.Rekey(to);
 }
 
 } // namespace

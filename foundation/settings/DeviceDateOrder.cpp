@@ -2,15 +2,13 @@
 
 #include "foundation/settings/DrovettaSetting.h"
 #include "foundation/text/AsciiCase.h"
+#include "foundation/text/BlankTrim.h"
 
 namespace drovetta {
 
 DeviceDateOrder ReadDeviceDateOrder(const std::filesystem::path& settingIni)
 {
-    std::string value = DrovettaSetting(settingIni, kDeviceDateOrderSetting, "MDY");
-    const auto first = value.find_first_not_of(" \t");
-    value = first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of(" \t") - first + 1);
-    value = AsciiUpper(value);
+    const std::string value = AsciiUpper(TrimBlanks(DrovettaSetting(settingIni, kDeviceDateOrderSetting, "MDY")));
     if (value.empty() || value == "MDY") {
         return DeviceDateOrder::MDY;
     }

@@ -131,6 +131,26 @@ TEST_F(DeviceTemplatesTest, ReplacesAnExistingFileAndHonoursAnotherKey)
     EXPECT_FALSE(db.OpenCipher(file, CipherSettings::Defaults()));
 }
 
+TEST_F(DeviceTemplatesTest, ReadyMainRekeysAFileOfTheBuiltInKeyAndKeepsItsRows)
+{
+    const fs::path file = test::ScratchFolder("rekey") / "LumoDROID.DB";
+    {
+        DeviceDatabase db;
+        ASSERT_TRUE(db.OpenCipher(file, CipherSettings::Defaults(), DeviceFileMode::CreateIfMissing));
+        ASSERT_TRUE(db.Execute("CREATE TABLE kept(v TEXT); INSERT INTO kept VALUES ('row');"));
+    }
+    const CipherSettings own("it's mine", 4);
+    ASSERT_TRUE(DeviceTemplates::ReadyMain(file, own));
+
+    DeviceDatabase db;
+    EXPECT_FALSE(db.OpenCipher(file, CipherSettings::Defaults()));
+    int exitCode = -1;
+    const std::string output =
+        SqlcipherShell(file, "PRAGMA key = 'it''s mine';\nSELECT v FROM kept;\n", exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_NE(output.find("row"), std::string::npos) << output;
+}
+
 TEST_F(DeviceTemplatesTest, AFolderThatCannotBeMadeIsAnError)
 {
     const fs::path dir = test::ScratchFolder("blocked");
