@@ -174,13 +174,6 @@ std::string_view TrimBlanks(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void AppendNumber(std::string& out, int value, int width)
-{
-    const std::string digits = std::to_string(value);
-    out.append(digits.size() < static_cast<size_t>(width) ? static_cast<size_t>(width) - digits.size() : 0, '0');
-    out += digits;
-}
-
 } // namespace
 
 std::optional<DeviceDateTime> ParseDeviceDate(std::string_view text, DeviceDateOrder order)
@@ -213,20 +206,7 @@ std::optional<DeviceDateTime> ParseDeviceDate(std::string_view text, DeviceDateO
 
 std::string IsoDateText(const DeviceDateTime& date)
 {
-    const DateTime& d = date.value;
-    std::string out;
-    out.reserve(20 + date.fraction.size());
-    AppendNumber(out, d.year, 4);
-    out += '-';
-    AppendNumber(out, d.month, 2);
-    out += '-';
-    AppendNumber(out, d.day, 2);
-    out += 'T';
-    AppendNumber(out, d.hour, 2);
-    out += ':';
-    AppendNumber(out, d.minute, 2);
-    out += ':';
-    AppendNumber(out, d.second, 2);
+    std::string out = FormatDate(date.value, "yyyy-MM-ddTHH:mm:ss");
     if (!date.fraction.empty()) {
         out += '.';
         out += date.fraction;

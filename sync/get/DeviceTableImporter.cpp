@@ -15,6 +15,7 @@
 #include "sync/device/DeviceFiles.h"
 #include "sync/get/DevicePackageImport.h"
 #include "sync/get/ImportValue.h"
+#include "sync/get/TransactionGuard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,26 +46,6 @@ void Check(const DeviceDbStatus& status)
         throw DeviceFailure(status.code, status.message);
     }
 }
-
-// Rolls the table's transaction back unless it was committed.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(OdbcConnection& connection) : m_connection(connection) { m_connection.BeginTransaction(); }
-    ~TransactionGuard()
-    {
-        if (m_connection.InTransaction()) {
-            try {
-                m_connection.Rollback();
-            } catch (...) {
-                // The connection is closed after a failed import anyway.
-            }
-        }
-    }
-    void Commit() { m_connection.Commit(); }
-
-private:
-    OdbcConnection& m_connection;
-};
 
 // The fastest way each back end takes many rows inside one transaction.
 class RowAppender {

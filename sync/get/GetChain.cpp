@@ -9,6 +9,7 @@
 #include "sync/device/DeviceFiles.h"
 #include "sync/get/DeviceTableImporter.h"
 #include "sync/get/PendingGetUpload.h"
+#include "sync/get/TransactionGuard.h"
 
 #include <array>
 
@@ -60,28 +61,17 @@ constexpr const char* kNoSalesman = "X0X0X";
 class GetTransaction {
 public:
     GetTransaction(OdbcConnection& connection, DeviceTableImporter& importer)
-        : m_connection(connection), m_importer(importer)
+        : m_transaction(connection), m_importer(importer)
     {
-        m_connection.BeginTransaction();
-        m_importer.JoinGet(&m_connection);
+        m_importer.JoinGet(&connection);
     }
-    ~GetTransaction()
-    {
-        m_importer.JoinGet(nullptr);
-        if (m_connection.InTransaction()) {
-            try {
-                m_connection.Rollback();
-            } catch (...) {
-                // A dropped connection has rolled back on the server already.
-            }
-        }
-    }
+    ~GetTransaction() { m_importer.JoinGet(nullptr); }
     GetTransaction(const GetTransaction&) = delete;
     GetTransaction& operator=(const GetTransaction&) = delete;
-    void Commit() { m_connection.Commit(); }
+    void Commit() { m_transaction.Commit(); }
 
 private:
-    OdbcConnection& m_connection;
+    TransactionGuard m_transaction;
     DeviceTableImporter& m_importer;
 };
 
