@@ -1,12 +1,11 @@
 #include "ServerLink.h"
 
-#include "UnparsedBatch.h"
-
 #include "odbc/BackEndDriver.h"
 #include "odbc/OdbcConnection.h"
 #include "odbc/OdbcConnectionString.h"
 #include "odbc/OdbcError.h"
 #include "odbc/OdbcStatement.h"
+#include "odbc/UnparsedBatch.h"
 
 namespace kestrune {
 namespace {
@@ -44,7 +43,7 @@ bool ServerLink::Open(const KestruneSettings& settings, ServerError& error)
 {
     try {
         const auto driver = drovetta::BackEndDriver::FromSetting(settings.driver);
-        m_postgres = driver.dialect == drovetta::SqlDialectKind::PostgreSql;
+        m_dialect = driver.dialect;
         m_impl->connection.Close();
         m_impl->connection.Open(drovetta::OdbcConnectionString::ForBackEnd(driver, settings.server, settings.database,
                                                                            settings.userId, settings.password),
@@ -111,9 +110,7 @@ bool ServerLink::Execute(const std::string& sql, const std::vector<std::string>&
 
 bool ServerLink::ExecuteBatch(const std::string& batch, ServerError& error)
 {
-    // SQL Server knows no "?" operator; there the batch goes as it stands.
-    const bool wrap = m_postgres && UnparsedBatch::NeedsWrapping(batch);
-    return Execute(wrap ? UnparsedBatch::ForPostgreSql(batch) : batch, {}, error);
+    return Execute(drovetta::UnparsedBatch::For(m_dialect, batch), {}, error);
 }
 
 bool ServerLink::FirstRowField(const std::string& sql, int index, std::optional<std::string>& value, ServerError& error)

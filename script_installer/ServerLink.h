@@ -2,6 +2,8 @@
 
 #include "KestruneSettings.h"
 
+#include "odbc/BackEndDriver.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +28,7 @@ public:
 
     bool Open(const KestruneSettings& settings, ServerError& error);
     bool IsOpen() const;
-    bool IsPostgreSql() const { return m_postgres; }
+    bool IsPostgreSql() const { return m_dialect == drovetta::SqlDialectKind::PostgreSql; }
 
     bool Begin(ServerError& error);
     bool Commit(ServerError& error);
@@ -44,7 +46,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
-    bool m_postgres = false;
+    drovetta::SqlDialectKind m_dialect = drovetta::SqlDialectKind::SqlServer;
 };
 
 } // namespace kestrune

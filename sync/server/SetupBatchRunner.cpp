@@ -4,6 +4,7 @@
 #include "odbc/OdbcConnection.h"
 #include "odbc/OdbcStatement.h"
 #include "odbc/SqlDialect.h"
+#include "odbc/UnparsedBatch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,20 +70,29 @@ StepStatus SetupBatchRunner::Run(const std::string& buffer, const std::string& s
             return connection;
         };
         std::unique_ptr<OdbcConnection> connection = connect(postgres ? m_setupDatabase : std::string());
-        for (const std::string& batch : CutBatches(buffer)) {
+        const std::vector<std::string> batches = CutBatches(buffer);
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            const std::string& batch = batches[i];
             if (Trim(batch, " \t\r\n").empty()) {
                 continue;
             }
-            if (const auto target = postgres ? UseTarget(batch) : std::nullopt) {
-                // Only a plain name, which the server folds to lower case as it did when it made it.
-                if (!IsPlainName(*target)) {
-                    return StepStatus::Failure(0, "Cannot switch to database \"" + *target + "\"");
+            // A failing batch is named by its place in the buffer, so the operator finds it in the script.
+            const std::string place = "Batch " + std::to_string(i + 1) + ": ";
+            try {
+                if (const auto target = postgres ? UseTarget(batch) : std::nullopt) {
+                    // Only a plain name, which the server folds to lower case as it did when it made it.
+                    if (!IsPlainName(*target)) {
+                        return StepStatus::Failure(0, place + "Cannot switch to database \"" + *target + "\"");
+                    }
+                    connection = connect(AsciiLower(*target));
+                } else {
+                    connection->RunToEnd(UnparsedBatch::For(m_driver.dialect, batch));
                 }
-                connection = connect(AsciiLower(*target));
-                ++m_batchesRun;
-                continue;
+            } catch (const OdbcError& e) {
+                return StepStatus::Failure(e.NativeError(), place + e.what());
+            } catch (const std::exception& e) {
+                return StepStatus::Failure(0, place + e.what());
             }
-            connection->RunToEnd(batch);
             ++m_batchesRun;
         }
         return StepStatus::Success();

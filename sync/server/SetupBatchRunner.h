@@ -12,7 +12,8 @@ namespace drovetta {
 // Runs a script buffer on a server, batch by batch. Batches end at every "GO;" (upper case,
 // anywhere in the text); each is trimmed of blanks and sent as one command in buffer order;
 // text after the last "GO;" is not run. A batch of nothing but white space is skipped.
-// On PostgreSQL, which has no "USE", a batch "USE <name>" reconnects to that database.
+// On PostgreSQL, which has no "USE", a batch "USE <name>" reconnects to that database, and a
+// batch holding "?" goes as an UnparsedBatch, so the driver takes none for a parameter marker.
 class SetupBatchRunner {
 public:
     // `setupDatabase` is the database a PostgreSQL connection starts on (SQL Server names none).
@@ -24,7 +25,8 @@ public:
     static std::optional<std::string> UseTarget(const std::string& batch);
 
     // Connects and runs the batches; stops at the first that fails, leaving those before it
-    // run. The failure's message is the server's description, with no password in it.
+    // run. The failure's message is the server's description, with no password in it; for a
+    // failing batch it begins "Batch <n>: ", n counting the buffer's batches from 1.
     StepStatus Run(const std::string& buffer, const std::string& server, const std::string& userId,
                    const std::string& password);
 

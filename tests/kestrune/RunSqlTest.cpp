@@ -475,7 +475,7 @@ TEST_F(RunSqlTest, QuestionMarksInABatchAreOperatorsNotParameters)
         {"insert into items values (4, 'why?') -- or not?", "4"},
         {"insert into items select 5, 'e' where '{\"a\":1}'::jsonb ? 'a' and 'q?' = 'q?'", "5"},
         // The batch's own dollar quotes, even with the wrapper's tags, end nothing early.
-        {"insert into items select 6, $KestruneBatch$f$KestruneBlock$$KestruneBatch$ where "
+        {"insert into items select 6, $UnparsedBatch$f$UnparsedBlock$$UnparsedBatch$ where "
          "'{\"a\":1}'::jsonb ? 'a'",
          "6"},
         {"insert into items select 7, 'g' where '[\"a\"]'::jsonb ? 'a'; "

@@ -80,6 +80,74 @@ TEST_F(SetupScripts, AFailingBatchStopsTheRunAndIsReported)
     }
 }
 
+// The "?" operators of jsonb, which the ODBC driver would take for parameter markers, in every
+// place a set-up script may hold them.
+TEST_F(SetupScripts, BatchesHoldingQuestionMarksRunOnPostgreSql)
+{
+    TestDatabase db("setup_marks");
+    struct Case {
+        const char* name;
+        const char* script; // the file's text after its two prefix characters
+        const char* found;  // what the check query finds afterwards
+    };
+    const Case cases[] = {
+        {"?", "INSERT INTO hit SELECT id FROM doc WHERE body ? 'a'\r\nGO\r\n", "1"},
+        {"?|", "INSERT INTO hit SELECT id FROM doc WHERE body ?| array['c','z']\r\nGO\r\n", "2"},
+        {"?&", "INSERT INTO hit SELECT id FROM doc WHERE body ?& array['a','b']\r\nGO\r\n", "1"},
+        {"function body under $fn_x$",
+         "CREATE FUNCTION with_key(k text) RETURNS SETOF integer LANGUAGE plpgsql AS $fn_x$\r\n"
+         "BEGIN\r\n"
+         "    RETURN QUERY SELECT id FROM doc WHERE body ? k AND body ?| array[k] AND body ?& array[k];\r\n"
+         "END\r\n"
+         "$fn_x$\r\n"
+         "GO\r\n"
+         "INSERT INTO hit SELECT with_key('c')\r\n"
+         "GO\r\n",
+         "2"},
+        // Text that looks like the wrapper's own quoting ends nothing early.
+        {"the wrapper's tags in the batch",
+         "INSERT INTO hit SELECT id FROM doc WHERE body ? 'a' AND $UnparsedBatch$x$UnparsedBlock$$UnparsedBatch$ = "
+         "'x$UnparsedBlock$'\r\nGO\r\n",
+         "1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec("drop function if exists with_key; drop table if exists doc; drop table if exists hit;"
+                "create table doc (id integer, body jsonb); create table hit (id integer);"
+                "insert into doc values (1, '{\"a\":1,\"b\":2}'), (2, '{\"c\":3}')");
+        const std::string file = "marks" + std::to_string(n++) + ".Sys";
+        test::WriteBytes(m_paths->SysFilesFolder() / file, std::string("##") + c.script);
+        m_ui.Clear();
+        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
+        ASSERT_TRUE(scripts.backendScript(db.Name(), file));
+        EXPECT_TRUE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password())) << m_ui.LastStatus();
+        EXPECT_EQ(db.Scalar("select string_agg(id::text, ',' order by id) from hit"), c.found);
+    }
+}
+
+TEST_F(SetupScripts, AFailingBatchIsReportedWithItsNumberAndTheDriversMessage)
+{
+    TestDatabase db("setup_batchno");
+    // Batch 1 is the header's "USE"; batch 3 fails, with a "?" in it as well.
+    test::WriteBytes(m_paths->SysFilesFolder() / "broken.Sys", "##CREATE TABLE made_first (id integer)\r\n"
+                                                               "GO\r\n"
+                                                               "SELECT body ? 'a' FROM no_such_doc\r\n"
+                                                               "GO\r\n"
+                                                               "CREATE TABLE never_made (id integer)\r\n"
+                                                               "GO\r\n");
+    ServerSetupScripts scripts = Scripts(SetupWindow::Main);
+    ASSERT_TRUE(scripts.backendScript(db.Name(), "broken.Sys"));
+    EXPECT_FALSE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password()));
+    const std::string report = m_ui.LastStatus();
+    EXPECT_EQ(report.rfind("Description : Batch 3: ", 0), 0u) << report;
+    // The server's own words, not the driver's complaint about parameter markers.
+    EXPECT_NE(report.find("relation \"no_such_doc\" does not exist"), std::string::npos) << report;
+    EXPECT_EQ(report.find("parameter"), std::string::npos) << report;
+    EXPECT_EQ(db.Scalar("select count(*) from pg_tables where tablename = 'made_first'"), "1");
+    EXPECT_EQ(db.Scalar("select count(*) from pg_tables where tablename = 'never_made'"), "0");
+}
+
 TEST_F(SetupScripts, AWrongPasswordIsReportedWithoutIt)
 {
     TestDatabase db("setup_pw");

@@ -1,6 +1,6 @@
-#include "UnparsedBatch.h"
+#include "odbc/UnparsedBatch.h"
 
-namespace kestrune {
+namespace drovetta {
 namespace {
 
 // A dollar-quote tag from `stem` that `body` cannot close early: the tag occurs nowhere in the
@@ -18,6 +18,11 @@ std::string FreeTag(const std::string& stem, const std::string& body)
 
 } // namespace
 
+std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch)
+{
+    return dialect == SqlDialectKind::PostgreSql && NeedsWrapping(batch) ? ForPostgreSql(batch) : batch;
+}
+
 bool UnparsedBatch::NeedsWrapping(const std::string& batch)
 {
     return batch.find('?') != std::string::npos;
@@ -25,10 +30,10 @@ bool UnparsedBatch::NeedsWrapping(const std::string& batch)
 
 std::string UnparsedBatch::ForPostgreSql(const std::string& batch)
 {
-    const std::string inner = FreeTag("KestruneBatch", batch);
+    const std::string inner = FreeTag("UnparsedBatch", batch);
     const std::string body = "BEGIN EXECUTE " + inner + batch + inner + "; END";
-    const std::string outer = FreeTag("KestruneBlock", body);
+    const std::string outer = FreeTag("UnparsedBlock", body);
     return "DO " + outer + body + outer;
 }
 
-} // namespace kestrune
+} // namespace drovetta
