@@ -1,6 +1,7 @@
 #include "foundation/settings/IniFile.h"
 
 #include "foundation/core/AppPaths.h"
+#include "foundation/settings/SecretSetting.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -195,9 +196,11 @@ bool HasLineBreakOrNul(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// Writes `content` beside `target` and renames it over `target`, keeping the old file's mode;
-// a new file is the owner's alone (mkstemp's mode, whatever the umask).
-bool ReplaceFile(const fs::path& target, const std::string& content, std::string* error)
+// Writes `content` beside `target` and renames it over `target`, keeping the old file's mode,
+// or with `ownerOnly` taking its group and other bits away (a secret is in it); a new file is
+// the owner's alone (mkstemp's mode, whatever the umask). The mode is set before the rename,
+// so the content is never readable under a wider one.
+bool ReplaceFile(const fs::path& target, const std::string& content, bool ownerOnly, std::string* error)
 {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string name = ".";
@@ -210,7 +213,11 @@ bool ReplaceFile(const fs::path& target, const std::string& content, std::string
     }
     struct stat old {};
     const bool existed = stat(target.c_str(), &old) == 0;
-    fchmod(fd, existed ? (old.st_mode & 07777) : 0600);
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (existed) {
+        mode = ownerOnly ? ((old.st_mode & S_IRWXU) | S_IRUSR | S_IWUSR) : (old.st_mode & 07777);
+    }
+    fchmod(fd, mode);
     size_t done = 0;
     bool ok = true;
     while (done < content.size()) {
@@ -314,7 +321,9 @@ bool IniFile::WriteAll(const fs::path& file, const std::vector<Entry>& entries, 
 {
     // Every entry is checked before the file is touched, so a refusal writes nothing.
     std::vector<Entry> ansi;
+    bool secret = false;
     for (const Entry& entry : entries) {
+        secret = secret || IsSecretSetting(entry.section, entry.key);
         const std::string s = codec.ToAnsi(entry.section);
         const std::string k = codec.ToAnsi(entry.key);
         const std::string v = codec.ToAnsi(entry.value);
@@ -355,7 +364,7 @@ bool IniFile::WriteAll(const fs::path& file, const std::vector<Entry>& entries, 
     for (const Entry& entry : ansi) {
         Set(ini, entry);
     }
-    return ReplaceFile(target, ini.Join(), error);
+    return ReplaceFile(target, ini.Join(), secret, error);
 }
 
 } // namespace drovetta

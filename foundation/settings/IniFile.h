@@ -19,7 +19,9 @@ namespace drovetta {
 //    exist, so "Setting.ini" and "setting.ini" reach one file;
 //  - a UTF-8 byte-order mark at the start is read past and kept on write;
 //  - a new file is created readable by its owner alone (0600), as it may hold a password; a
-//    rewritten file keeps its mode.
+//    rewritten file keeps its mode, except that a write of a secret (IsSecretSetting) leaves it
+//    readable and writable by its owner alone, group and other bits cleared, in the same
+//    replacement.
 // Names and values are stored as bytes of the ANSI code page and handed out as UTF-8.
 class IniFile {
 public:

@@ -170,11 +170,65 @@ TEST(IniFile, NewFilesAreTheOwnersAloneAndRewritesKeepTheMode)
             fs::permissions(file, *c.existing);
         }
         const mode_t old = ::umask(c.umask);
-        const bool written = IniFile::Write(file, "DestPasswd", "pass", "x");
+        const bool written = IniFile::Write(file, "DestSvrPath", "spath", "x");
         ::umask(old);
         ASSERT_TRUE(written) << file;
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.expected) << file;
     }
+}
+
+TEST(IniFile, WritingASecretLeavesTheFileItsOwnersAlone)
+{
+    namespace fs = std::filesystem;
+    using Entries = std::vector<IniFile::Entry>;
+    struct Case {
+        const char* name;
+        Entries entries;
+        bool secret; // whether the file ends its owner's alone
+    };
+    const Case cases[] = {
+        {"the back-end password", {{"DestPasswd", "pass", "enciphered"}}, true},
+        {"names in another case", {{"destpasswd", "PASS", "enciphered"}}, true},
+        {"the cipher key", {{"Drovetta", "CipherKey", "123"}}, true},
+        {"the device key", {{"DROVETTA", "devicekey", "k"}}, true},
+        {"the first-run access code", {{"Drovetta", "FirstRunAccessCode", "c"}}, true},
+        {"a proposed device password", {{"Drovetta", "NewDeviceUserPassword", "p"}}, true},
+        {"the built-in login's password", {{"Drovetta", "BackEndLoginPassword", "p"}}, true},
+        {"a secret among other keys", {{"DestSvrPath", "spath", "s"}, {"DestPasswd", "pass", "p"}}, true},
+        {"the first-run flag", {{"StatSec", "ss", "1"}}, false},
+        {"the server", {{"DestSvrPath", "spath", "s"}}, false},
+        {"an added setting that is no secret", {{"Drovetta", "AdbProgram", "adb"}}, false},
+        {"a key named like a secret in another section", {{"StatSec", "pass", "1"}}, false},
+    };
+    const fs::perms ownerRw = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms modes[] = {
+        ownerRw | fs::perms::group_read | fs::perms::others_read,                          // 0644
+        ownerRw | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read, // 0664
+    };
+    const auto folder = FreshFolder();
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const fs::perms mode : modes) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(static_cast<int>(mode)));
+            const auto file = folder / ("Setting" + std::to_string(n++) + ".ini");
+            WriteBytes(file, "[DestSvrPath]\r\nspath=old\r\n");
+            fs::permissions(file, mode);
+            ASSERT_TRUE(IniFile::WriteAll(file, c.entries));
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.secret ? ownerRw : mode);
+            EXPECT_EQ(IniFile::Read(file, c.entries.back().section, c.entries.back().key, "", 200),
+                      c.entries.back().value);
+        }
+    }
+    // The file holds nothing but itself: no copy was left behind under the old mode.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), n);
+
+    // A refused write changes neither the file nor its mode.
+    const auto refused = folder / "Refused.ini";
+    WriteBytes(refused, "[DestPasswd]\r\npass=old\r\n");
+    fs::permissions(refused, modes[0]);
+    EXPECT_FALSE(IniFile::WriteAll(refused, {{"DestPasswd", "pass", "new"}, {"DestDbName", "db", "a\r\nb"}}));
+    EXPECT_EQ(fs::status(refused).permissions() & fs::perms::all, modes[0]);
+    EXPECT_EQ(ReadBytes(refused), "[DestPasswd]\r\npass=old\r\n");
 }
 
 TEST(IniFile, WriteAllWritesEveryKeyOrNone)

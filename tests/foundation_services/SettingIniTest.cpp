@@ -65,6 +65,26 @@ TEST(SettingIni, WriteModeAndItsRefusals)
     EXPECT_EQ(ini.ReadWriteIni("GET", "DestSvrPath", "spath"), "srv");
 }
 
+TEST(SettingIni, WritingTheStoredPasswordLeavesTheFileItsOwnersAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::perms ownerRw = fs::perms::owner_read | fs::perms::owner_write;
+    for (const fs::perms mode : {ownerRw | fs::perms::group_read | fs::perms::others_read,
+                                 ownerRw | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const auto file = FreshFolder() / "Setting.ini";
+        WriteBytes(file, "[StatSec]\r\nss=0\r\n");
+        fs::permissions(file, mode);
+        SettingIni ini(file);
+        EXPECT_EQ(ini.ReadWriteIni("WRITE", "StatSec", "ss", "1"), "");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode) << "a flag keeps the mode";
+        EXPECT_EQ(ini.ReadWriteIni("WRITE", "DestPasswd", "pass", "enciphered"), "");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, ownerRw);
+        EXPECT_EQ(ini.ReadWriteIni("GET", "DestPasswd", "pass"), "enciphered");
+        EXPECT_EQ(ini.ReadWriteIni("GET", "StatSec", "ss"), "1");
+    }
+}
+
 TEST(SettingIni, FailedWriteIsAnUnexpectedErrorShownThroughTheUi)
 {
     const auto folder = FreshFolder();

@@ -102,6 +102,26 @@ TEST(DestServerConfig, ANewSettingsFileIsReadableByItsOwnerOnly)
     EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST(DestServerConfig, SavingLeavesASharedSettingsFileItsOwnersAlone)
+{
+    // A Setting.ini copied in from elsewhere, readable by every local user.
+    const fs::perms ownerRw = fs::perms::owner_read | fs::perms::owner_write;
+    for (const fs::perms mode : {ownerRw | fs::perms::group_read | fs::perms::others_read,
+                                 ownerRw | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read}) {
+        for (const DestSaveScope scope : {DestSaveScope::Dialog, DestSaveScope::Pane}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(mode)) +
+                         (scope == DestSaveScope::Dialog ? " dialog" : " pane"));
+            const fs::path ini = test::FreshFolder() / "Setting.ini";
+            test::WriteBytes(ini, "[DestSvrPath]\r\nspath=old-srv\r\n[Drovetta]\r\nAdbProgram=adb\r\n");
+            fs::permissions(ini, mode);
+            ASSERT_TRUE(DestServerConfig::Save(ini, {"srv", "db", "usr", "pw"}, scope));
+            EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all, ownerRw);
+            EXPECT_EQ(LoadedPassword(ini), "pw");
+            EXPECT_EQ(Get(ini, "Drovetta", "AdbProgram"), "adb");
+        }
+    }
+}
+
 TEST(DestServerConfig, DialogSaveWritesEightKeysInOrderWithThePasswordEnciphered)
 {
     const fs::path ini = test::FreshFolder() / "Setting.ini";
