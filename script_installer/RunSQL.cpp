@@ -82,7 +82,15 @@ std::string DescriptionAndNumber(const ServerError& error)
 
 RunSQL::RunSQL(fs::path configFile) : m_configFile(std::move(configFile)), m_conn(std::make_unique<ServerLink>()) {}
 
-RunSQL::~RunSQL() = default;
+RunSQL::~RunSQL()
+{
+    // Released before a batch ran: the deciphered script must not outlive the object.
+    try {
+        DropPlainFile();
+    } catch (...) {
+        // Nothing may leave a destructor; the file system has had its say already.
+    }
+}
 
 void RunSQL::SetMessageHandler(MessageHandler handler)
 {
@@ -148,7 +156,7 @@ void RunSQL::DeletePlainFile()
     }
 }
 
-void RunSQL::DropPlainFileAfterFailure()
+void RunSQL::DropPlainFile()
 {
     if (m_plainFile.empty() || m_fileNM != m_plainFile || !FileExists(m_fileNM)) {
         return;
@@ -305,12 +313,14 @@ bool RunSQL::CheckSPPDAVersion(const std::string& newVersion)
 bool RunSQL::ExecuteSQL()
 {
     if (m_keyCode != Settings().accessCode) {
+        // A refused client leaves no plain script behind.
+        DropPlainFile();
         return false;
     }
     std::string text;
     ServerError error;
     const auto fail = [&]() {
-        DropPlainFileAfterFailure();
+        DropPlainFile();
         Message(text, kOkOnly);
         Message(error.description, kExclamation, "Error");
         m_conn->Rollback();
@@ -329,6 +339,7 @@ bool RunSQL::ExecuteSQL()
             if (text.find(VersionRule::kServerMarker) != std::string::npos) {
                 if (!CheckSPVersion(VersionRule::Marker(text))) {
                     m_conn->Rollback();
+                    DropPlainFile();
                     return false;
                 }
                 text = VersionRule::AfterMarker(text);
@@ -336,6 +347,7 @@ bool RunSQL::ExecuteSQL()
             if (text.find(VersionRule::kHandheldMarker) != std::string::npos) {
                 if (!CheckSPPDAVersion(VersionRule::Marker(text))) {
                     m_conn->Rollback();
+                    DropPlainFile();
                     return false;
                 }
                 text = VersionRule::AfterMarker(text);

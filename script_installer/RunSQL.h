@@ -60,9 +60,10 @@ private:
     std::int32_t HashKey(const std::string& s) const;
 
     void DeletePlainFile();
-    // After a failed batch: the plain file goes, or is enciphered back when it took the
-    // enciphered script's own name.
-    void DropPlainFileAfterFailure();
+    // Wherever the script will not run (a failed or refused batch, a refused client, the object
+    // released): the plain file goes, or is enciphered back when it took the enciphered
+    // script's own name, so the script can be read and run again.
+    void DropPlainFile();
     void DeleteCipheredFile();
     void Message(const std::string& text, int style, const std::string& title = kDefaultTitle);
     KestruneSettings Settings() const;

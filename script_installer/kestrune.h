@@ -62,7 +62,9 @@ KESTRUNE_API int kestrune_runsql_ConnectSQL(kestrune_runsql* object, const char*
 
 /* Deciphers FileNM with the password into the ".SQL" file and cuts it into batches. The
  * enciphered file stays until a batch of it has run: a wrong password costs the plain file
- * only. */
+ * only. The plain file is removed by the first ExecuteSQL that completes, and wherever the
+ * script does not run: a failed batch, a refused KeyCode or script version, a free before any
+ * batch ran. */
 KESTRUNE_API int kestrune_runsql_ReadSQLFile(kestrune_runsql* object, const char* mPassword);
 
 /* Runs batch gByteNumber in a transaction of its own, with its version checks. The batch goes

@@ -243,8 +243,8 @@ TEST_F(RunSqlTest, VersionChecksDecideAgainstTheVersionTable)
         const std::string column = std::string(c.marker) == "ScriptVersion" ? "spversion" : "sppdaversion";
         EXPECT_EQ(Db().Scalar("select " + column + " from SY100000"), c.recorded);
         EXPECT_EQ(ItemIds(), c.result ? "1" : "");
-        // A refused batch leaves the plain script on disk; a completed one removes it.
-        EXPECT_EQ(fs::exists(m_folder / "version.SQL"), !c.result);
+        // Neither a refused batch nor a completed one leaves the plain script on disk.
+        EXPECT_FALSE(fs::exists(m_folder / "version.SQL"));
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(RunSqlTest, ExecuteRunsOnlyForTheAccessCode)
     kestrune_runsql_set_KeyCode(m_object, "ktv-pw-3154");
     EXPECT_EQ(Run(1), 0);
     EXPECT_EQ(ItemIds(), "");
-    EXPECT_TRUE(fs::exists(m_folder / "guarded.SQL"));
+    EXPECT_FALSE(fs::exists(m_folder / "guarded.SQL"));
     EXPECT_TRUE(Boxes().empty());
 
     // The code is a setting of the configuration file.
@@ -459,6 +459,77 @@ TEST_F(RunSqlTest, WrongPasswordLeavesTheEncipheredScript)
             EXPECT_FALSE(fs::exists(plainFile));
             Db().Exec("delete from items");
         }
+    }
+}
+
+TEST_F(RunSqlTest, AScriptThatWillNotRunLeavesNoPlainFile)
+{
+    // Each way the object declines to run a script it has deciphered; the enciphered script
+    // stays as it was sent, and a new object runs it.
+    enum class Refusal { AccessCode, Version, Released };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"refused access code", Refusal::AccessCode, "code.enc"},
+        {"refused server version", Refusal::Version, "version.enc"},
+        {"refused handheld version", Refusal::Version, "pda.enc"},
+        {"released before a batch ran", Refusal::Released, "released.enc"},
+        {"refused access code, plain name", Refusal::AccessCode, "code.SQL"},
+        {"refused version, plain name", Refusal::Version, "version.SQL"},
+        {"released, plain name", Refusal::Released, "released.SQL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetVersionTable(Db(), "'005'", "'002'");
+        Db().Exec("delete from items");
+        NewObject();
+        const std::string marker =
+            std::string(c.file).rfind("pda", 0) == 0 ? "-- ScriptPDAVersion #009\r\n" : "-- ScriptVersion #009\r\n";
+        const std::string plain = (c.refusal == Refusal::Version ? marker : std::string()) +
+                                  "insert into items values (1, 'x')\r\nGO\r\ninsert into items values (2, 'y')\r\n";
+        const fs::path enciphered = m_folder / c.file;
+        const fs::path plainFile = fs::path(enciphered).replace_extension(".SQL");
+        const std::string sent = Encipher(plain, "S3cret!");
+        WriteBytes(enciphered, sent);
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_EQ(ReadBytes(plainFile), plain);
+
+        switch (c.refusal) {
+        case Refusal::AccessCode:
+            kestrune_runsql_set_KeyCode(m_object, "not-the-code");
+            EXPECT_EQ(Run(1), 0);
+            break;
+        case Refusal::Version:
+            EXPECT_EQ(Run(1), 0);
+            break;
+        case Refusal::Released:
+            kestrune_runsql_free(m_object);
+            m_object = nullptr;
+            break;
+        }
+        EXPECT_EQ(ItemIds(), "");
+        ASSERT_TRUE(fs::exists(enciphered));
+        EXPECT_EQ(ReadBytes(enciphered), sent) << "the enciphered script, as it was sent";
+        if (plainFile != enciphered) {
+            EXPECT_FALSE(fs::exists(plainFile)) << "no deciphered script left beside it";
+        }
+
+        // Read again and run once its version is the next one, the script installs and goes.
+        ResetVersionTable(Db(), "'008'", "'008'");
+        NewObject();
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        EXPECT_EQ(Run(1), 1);
+        EXPECT_EQ(Run(2), 1);
+        EXPECT_EQ(ItemIds(), "1,2");
+        EXPECT_FALSE(fs::exists(enciphered));
+        EXPECT_FALSE(fs::exists(plainFile));
     }
 }
 
