@@ -105,6 +105,8 @@ TEST_F(PackageImportTest, FillsTheWorkTablesWithTheValueRules)
     EXPECT_TRUE(ui.Messages().empty());
     // Every work table exists, also those the package did not fill.
     EXPECT_EQ(Scalar("select count(*) from iTmpVOUCHER"), "0");
+    // A block without text still says the package holds its table; Visits is no table of the list.
+    EXPECT_EQ(package.HeldTables(), (std::vector<std::string>{"Bayar", "Orders", "Payments", "Sales"}));
 }
 
 // A package whose rows name a column the back end does not know is a failed import: nothing
@@ -243,6 +245,7 @@ TEST_F(PackageImportTest, TheGetLoadsThePackageAndARepeatAddsNothing)
     const auto& s = state.BackEndSettings;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(package.ImportDevicePackage());
+        importer.UsePackageTables(package.HeldTables());
         ASSERT_TRUE(chain.execGetFromDevice(s.Server, s.Database, s.UserID, s.Password, "ANDROID", true, "SLS01"))
             << (ui.Messages().empty() ? "" : ui.Messages().back().text);
         EXPECT_EQ(Scalar("select count(*) from Orders"), "3");
