@@ -1,17 +1,13 @@
 #include "sync/get/DevicePackageImport.h"
 #include "tests/android/AndroidRunSite.h"
+#include "tests/get/PackageZip.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace drovetta {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kFinish = " ***************** Process finish.. ***************** ";
 
@@ -40,19 +36,10 @@ protected:
                        where + ",'O-EARLIER','SLS01','2026-03-01 08:00:00')");
     }
 
-    // Zips the package document as LumoDroid.xml with Python's zipfile.
     void PutPackage(const std::string& xml) const
     {
-        const fs::path folder = DevicePackageImport::PackageFolder(site.Paths());
-        fs::create_directories(folder);
-        const fs::path xmlFile = folder.parent_path() / "LumoDroid.xml.src";
-        std::ofstream(xmlFile, std::ios::binary) << xml;
-        const fs::path py = folder.parent_path() / "zip.py";
-        std::ofstream(py) << "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                             "z.write(sys.argv[2], 'LumoDroid.xml')\nz.close()\n";
-        const fs::path zip = folder / "C1P1B1S1SLS01LumoDroid.zip";
-        const std::string command = "python3 '" + py.string() + "' '" + zip.string() + "' '" + xmlFile.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        test::WriteZip(DevicePackageImport::PackageFolder(site.Paths()) / "C1P1B1S1SLS01LumoDroid.zip",
+                       {{"LumoDroid.xml", xml}});
     }
 
     // The table's rows, in one text that changes with any of them.
