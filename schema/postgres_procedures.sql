@@ -296,12 +296,17 @@ $$;
 
 -- Stock canvas of one salesman: sets Produk.QTYSTOCK to what he carries, that is his
 -- loaded and returned quantities in StockMSTR less the quantities of his orders. Products
--- he does not carry get 0.
+-- he does not carry get 0. Without any StockMSTR row of his (his get not yet in, or another
+-- salesman's get replaced them) there is nothing to compute from: it fails naming him and
+-- changes nothing, so no handheld is sent a stock of 0 for everything.
 create or replace function dbo.sp_pel_upload_stock(slscd text) returns void
 language plpgsql as $$
 declare
     code text := upper(btrim(coalesce(slscd, '')));
 begin
+    if not exists (select 1 from dbo.stockmstr m where upper(btrim(m.slscd)) = code) then
+        raise exception 'StockMSTR holds no stock rows of salesman %: his stock figures were not computed', code;
+    end if;
     update dbo.produk p
        set qtystock = coalesce((select sum(coalesce(m.qtyload, 0) + coalesce(m.qtyreturn, 0))
                                   from dbo.stockmstr m

@@ -284,10 +284,18 @@ BEGIN
 END
 GO
 
+-- Without any StockMSTR row of the salesman there is nothing to compute from: it fails
+-- naming him and changes nothing, so no handheld is sent a stock of 0 for everything.
 CREATE OR ALTER PROCEDURE dbo.sp_Pel_Upload_Stock @slscd varchar(50) AS
 BEGIN
     SET NOCOUNT ON;
     DECLARE @code varchar(50) = UPPER(LTRIM(RTRIM(ISNULL(@slscd, ''))));
+    IF NOT EXISTS (SELECT 1 FROM dbo.StockMSTR m WHERE UPPER(LTRIM(RTRIM(m.SLSCD))) = @code)
+    BEGIN
+        DECLARE @message nvarchar(200) =
+            N'StockMSTR holds no stock rows of salesman ' + @code + N': his stock figures were not computed';
+        THROW 50001, @message, 1;
+    END;
     UPDATE p
        SET QTYSTOCK = ISNULL((SELECT SUM(ISNULL(m.QTYLOAD, 0) + ISNULL(m.QTYRETURN, 0)) FROM dbo.StockMSTR m
                                WHERE UPPER(LTRIM(RTRIM(m.SLSCD))) = @code AND m.PRODCD = p.PRODCD), 0)

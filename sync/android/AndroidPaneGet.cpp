@@ -71,6 +71,9 @@ void AndroidPaneOperations::btnGETANDR_Click()
         }
         {
             DeviceTableImporter importer(p.backEnd, p.state, p.ui, LoadCipherSettings(p.paths.SettingIni()), catalogue);
+            if (fileMode) {
+                importer.UsePackageTables(package.HeldTables());
+            }
             const DeviceFiles files(p.paths);
             GetChain chain(p.backEnd, p.state, p.ui, files, importer);
             // The pulled file stays, out of the next pull's way, until the upload of its rows

@@ -142,6 +142,7 @@ bool DevicePackageImport::UnzipPackage(const fs::path& zipPath)
 bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document)
 {
     m_refused.clear();
+    m_held.clear();
     const SqlDialect& dialect = m_backEnd.Dialect();
     const DeviceDateOrder dateOrder = ReadDeviceDateOrder(m_paths.SettingIni());
     struct Insert {
@@ -220,6 +221,16 @@ bool DevicePackageImport::ImportXmlTablesAndroid(const PackageDocument& document
         connection->Execute(insert.sql, insert.values);
     }
     connection->Commit();
+    // What the get may replace: a table the document has no block of is not the handheld's to
+    // empty.
+    for (const std::string& name : AndroidTables()) {
+        const auto named = [&](const std::string& block) { return AsciiUpper(block) == AsciiUpper(name); };
+        if (std::any_of(document.tables.begin(), document.tables.end(),
+                        [&](const PackageTable& block) { return named(block.name); }) ||
+            std::any_of(document.emptyTables.begin(), document.emptyTables.end(), named)) {
+            m_held.push_back(name);
+        }
+    }
     return true;
 }
 

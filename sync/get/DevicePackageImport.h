@@ -45,14 +45,19 @@ public:
     // unreadable or the folder cannot be emptied.
     bool UnzipPackage(const std::filesystem::path& zipPath);
     // Recreates the 21 work tables and fills them from the document, all in one transaction.
-    // Blocks of tables outside the list are skipped. A document with a row naming a column its
-    // table does not have, or with a value its column cannot take (a text that is no date or
-    // no number), is refused whole before the back end is touched: the message names table,
-    // row and column, and false is returned. Values are bound parameters, stored as they
-    // stand. Throws OdbcError on a back-end failure, which leaves the work tables as they were.
+    // Blocks of tables outside the list are skipped; which tables the document holds is kept
+    // (HeldTables). A document with a row naming a column its table does not have, or with a
+    // value its column cannot take (a text that is no date or no number), is refused whole
+    // before the back end is touched: the message names table, row and column, and false is
+    // returned. Values are bound parameters, stored as they stand. Throws OdbcError on a
+    // back-end failure, which leaves the work tables as they were.
     bool ImportXmlTablesAndroid(const PackageDocument& document);
     // Deletes the salesman's package; true when a file was deleted.
     bool DeleteDevicePackage();
+
+    // The tables of the list the last imported document holds, in the list's order and
+    // spelling: each has a block, one without rows too. Empty when that import failed.
+    const std::vector<std::string>& HeldTables() const { return m_held; }
 
     // Rows that made the last import refuse its document, one line each
     // ("Orders row 3: unknown column \"X\"", "Orders row 3, column ORDERDT: \"x\" is not a date").
@@ -73,6 +78,7 @@ private:
     AppPaths m_paths;
     const Catalogue& m_catalogue;
     std::vector<std::string> m_refused;
+    std::vector<std::string> m_held;
 };
 
 } // namespace drovetta

@@ -13,7 +13,6 @@
 #include "sync/backend/BackEnd.h"
 #include "sync/device/DeviceDbOps.h"
 #include "sync/device/DeviceFiles.h"
-#include "sync/get/DevicePackageImport.h"
 #include "sync/get/ImportValue.h"
 #include "sync/get/TransactionGuard.h"
 
@@ -211,10 +210,10 @@ bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std:
     const SqlDialect& dialect = m_backEnd.Dialect();
     const std::string targetName = dialect.Name(table);
     const std::string workName = dialect.Name("iTmp" + table);
-    // A table the package cannot hold, or one it held no rows of, has nothing to import: the
-    // get goes on, as it does for an empty table of a pulled database.
-    const auto& packaged = DevicePackageImport::AndroidTables();
-    const bool inPackage = std::any_of(packaged.begin(), packaged.end(),
+    // A package may carry only some of the handheld's tables: one it does not hold keeps its
+    // rows, and the get goes on. One it holds without rows is emptied, as an empty table of a
+    // pulled database is.
+    const bool inPackage = std::any_of(m_packageTables.begin(), m_packageTables.end(),
                                        [&](const std::string& name) { return TrimUpper(name) == TrimUpper(table); });
     if (!inPackage) {
         return true;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace drovetta {
 
@@ -17,7 +18,8 @@ class Ui;
 // same name, field by field in column order: from the pulled Android database, or in file
 // mode from the back end's "iTmp" work table that the package import filled. Each table is
 // imported in one back-end transaction, whole or not at all; inside a get (JoinGet) the
-// table is first emptied and filled in the get's own transaction instead.
+// table is first emptied and filled in the get's own transaction instead. In file mode only
+// the tables the package holds are touched.
 class DeviceTableImporter {
 public:
     DeviceTableImporter(BackEnd& backEnd, EngineState& state, Ui& ui, CipherSettings cipher,
@@ -36,6 +38,11 @@ public:
     // committed here. nullptr goes back to a connection and transaction of each import's own.
     void JoinGet(OdbcConnection* connection) { m_get = connection; }
 
+    // File mode: the tables the imported package holds (DevicePackageImport::HeldTables). Only
+    // these are read from their work tables, and inside a get replaced by them; every other
+    // table keeps its rows. Until this is called a package holds no table.
+    void UsePackageTables(std::vector<std::string> tables) { m_packageTables = std::move(tables); }
+
 private:
     bool ImportFromAndroid(OdbcConnection& target, const std::filesystem::path& path, const std::string& table,
                            const std::string& salesCode);
@@ -51,6 +58,7 @@ private:
     CipherSettings m_cipher;
     const Catalogue* m_catalogue;
     OdbcConnection* m_get = nullptr;
+    std::vector<std::string> m_packageTables;
 };
 
 } // namespace drovetta

@@ -79,7 +79,11 @@ PackageDocument ReadPackageXml(const std::filesystem::path& file)
     // The root element, also when a declaration or a comment stands in front of it.
     const pugi::xml_node root = document.document_element();
     for (const pugi::xml_node& block : root.children()) {
-        if (block.type() != pugi::node_element || !block.first_attribute() || !HasText(block)) {
+        if (block.type() != pugi::node_element || !block.first_attribute()) {
+            continue;
+        }
+        if (!HasText(block)) {
+            result.emptyTables.emplace_back(block.first_attribute().value());
             continue;
         }
         PackageTable table;

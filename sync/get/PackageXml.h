@@ -24,14 +24,18 @@ struct PackageDocument {
     bool loaded = false;
     std::string error;
     std::vector<PackageTable> tables;
+    // Tables named by a block without text: no row of theirs is read, but the handheld wrote
+    // them, empty.
+    std::vector<std::string> emptyTables;
 };
 
 // Reads the handheld's package document: under the root, one element per table (its first
 // attribute names the table), one element per row, one element per field (its first
 // attribute names the column, its text is the value). Element names are not read. Blocks
-// whose text is empty or that carry no attribute are skipped. The value rules are applied
-// here: "null" in any case is NULL, date columns lose their "T" (fractions and AM/PM stay),
-// TTD is always NULL. External entities and DTDs are never expanded.
+// that carry no attribute are skipped; a block whose text is empty gives no rows and is
+// listed in emptyTables. The value rules are applied here: "null" in any case is NULL, date
+// columns lose their "T" (fractions and AM/PM stay), TTD is always NULL. External entities
+// and DTDs are never expanded.
 PackageDocument ReadPackageXml(const std::filesystem::path& file);
 
 // The 15 date columns of the package, compared exactly.

@@ -228,14 +228,17 @@ TEST_F(GetChainTest, FileModeReplacesOnlyTheTablesAPackageCarries)
 {
     FullHandheld(1).Write(files.AndroidGet());
     ASSERT_TRUE(Get());
-    // What a package import leaves: a work table for each table a package can carry, one order.
+    // What a package import leaves: a work table for each table a package can carry, one order,
+    // and the tables the package held.
     for (const auto& table : GetSideTables()) {
         site.Db().Exec("drop table if exists iTmp" + table + "; create table iTmp" + table + " as select * from " +
                        table + " where false");
     }
     site.Db().Exec("insert into iTmpOrders select * from Orders; update iTmpOrders set ORDERNO = 'PK-1'");
     site.Db().Exec("insert into iTmpSales select * from Sales");
-    const std::vector<std::string> notCarried = {"MSALES", "CUSTOMERKTPDATA", "ARBACKCHECK", "CREDITDEBITNOTEDTL"};
+    importer.UsePackageTables({"Orders", "Sales", "Visit"});
+    const std::vector<std::string> notCarried = {"MSALES",             "CUSTOMERKTPDATA", "ARBACKCHECK",
+                                                 "CREDITDEBITNOTEDTL", "StockMSTR",       "Bayar"};
     std::map<std::string, std::string> before;
     for (const auto& table : notCarried) {
         before[table] = Fingerprint(table);
@@ -292,6 +295,7 @@ TEST_F(GetChainTest, SalesmanCheckAlwaysComparesInFileMode)
         std::string typed;
         bool warned;
     } cases[] = {{"SPV01", true}, {"SLS02", false}, {"sls02", false}};
+    importer.UsePackageTables({"Sales"});
     for (const auto& c : cases) {
         site.Db().Exec("drop table if exists iTmpSales; create table iTmpSales as select * from Sales where false; "
                        "insert into iTmpSales (SLSCD) values ('SLS02'); delete from Sales;");

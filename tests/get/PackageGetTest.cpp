@@ -1,9 +1,9 @@
 #include "sync/get/DevicePackageImport.h"
 #include "tests/android/AndroidRunSite.h"
+#include "tests/get/PackageZip.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -31,19 +31,10 @@ protected:
         return DevicePackageImport::PackageFolder(site.Paths()) / "C1P1B1S1SLS01LumoDroid.zip";
     }
 
-    // Zips `xml` under the entry name `entry` with Python's zipfile.
+    // Zips `xml` under the entry name `entry`.
     void PutPackage(const std::string& xml, const std::string& entry) const
     {
-        const fs::path folder = DevicePackageImport::PackageFolder(site.Paths());
-        fs::create_directories(folder);
-        const fs::path xmlFile = folder.parent_path() / "package.xml.src";
-        std::ofstream(xmlFile, std::ios::binary) << xml;
-        const fs::path py = folder.parent_path() / "zip.py";
-        std::ofstream(py) << "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                             "z.write(sys.argv[2], sys.argv[3])\nz.close()\n";
-        const std::string command =
-            "python3 '" + py.string() + "' '" + PackagePath().string() + "' '" + xmlFile.string() + "' '" + entry + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        test::WriteZip(PackagePath(), {{entry, xml}});
     }
 
     void Get()

@@ -8,10 +8,10 @@
 #include "sync/get/GetChain.h"
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
+#include "tests/get/PackageZip.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace drovetta {
@@ -41,22 +41,11 @@ protected:
     void MakePackage(const std::string& xml, const std::vector<std::string>& extraEntries = {},
                      const std::string& entry = "LumoDroid.xml")
     {
-        const fs::path folder = DevicePackageImport::PackageFolder(site.Paths());
-        fs::create_directories(folder);
-        const fs::path xmlFile = folder.parent_path() / "LumoDroid.xml.src";
-        std::ofstream(xmlFile, std::ios::binary) << xml;
-        std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                             "z.write(sys.argv[2], '" +
-                             entry + "')\n";
+        std::vector<std::pair<std::string, std::string>> entries = {{entry, xml}};
         for (const auto& name : extraEntries) {
-            script += "z.writestr('" + name + "', 'x')\n";
+            entries.emplace_back(name, "x");
         }
-        script += "z.close()\n";
-        const fs::path py = folder.parent_path() / "zip.py";
-        std::ofstream(py) << script;
-        const std::string command = "python3 '" + py.string() + "' '" + package.PackagePath("ANDROID").string() +
-                                    "' '" + xmlFile.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        test::WriteZip(package.PackagePath("ANDROID"), entries);
     }
 
     std::string Scalar(const std::string& sql) { return site.Db().Scalar(sql); }
@@ -105,6 +94,8 @@ TEST_F(PackageImportTest, FillsTheWorkTablesWithTheValueRules)
     EXPECT_TRUE(ui.Messages().empty());
     // Every work table exists, also those the package did not fill.
     EXPECT_EQ(Scalar("select count(*) from iTmpVOUCHER"), "0");
+    // A block without text still says the package holds its table; Visits is no table of the list.
+    EXPECT_EQ(package.HeldTables(), (std::vector<std::string>{"Bayar", "Orders", "Payments", "Sales"}));
 }
 
 // A package whose rows name a column the back end does not know is a failed import: nothing
@@ -243,6 +234,7 @@ TEST_F(PackageImportTest, TheGetLoadsThePackageAndARepeatAddsNothing)
     const auto& s = state.BackEndSettings;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(package.ImportDevicePackage());
+        importer.UsePackageTables(package.HeldTables());
         ASSERT_TRUE(chain.execGetFromDevice(s.Server, s.Database, s.UserID, s.Password, "ANDROID", true, "SLS01"))
             << (ui.Messages().empty() ? "" : ui.Messages().back().text);
         EXPECT_EQ(Scalar("select count(*) from Orders"), "3");

@@ -2,10 +2,10 @@
 #include "sync/get/PackageXml.h"
 
 #include "tests/fixtures/support/Scratch.h"
+#include "tests/get/PackageZip.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -16,19 +16,6 @@ namespace {
 void WriteFile(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
-}
-
-// Makes a zip with Python's zipfile: entry names are written exactly as given.
-void MakeZip(const fs::path& zip, const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
-    for (const auto& [name, text] : entries) {
-        script += "z.writestr(" + std::string("'") + name + "', '" + text + "')\n";
-    }
-    script += "z.close()\n";
-    const fs::path py = zip.parent_path() / "make_zip.py";
-    WriteFile(py, script);
-    ASSERT_EQ(std::system(("python3 '" + py.string() + "' '" + zip.string() + "'").c_str()), 0);
 }
 
 PackageDocument Read(const fs::path& dir, const std::string& xml)
@@ -42,11 +29,11 @@ PackageDocument Read(const fs::path& dir, const std::string& xml)
 TEST(PackageArchive, ExtractsFilesAndRefusesEntriesThatLeaveTheFolder)
 {
     const fs::path dir = test::ScratchFolder("zip");
-    MakeZip(dir / "p.zip", {{"LumoDroid.xml", "<r/>"},
-                            {"img/a.txt", "A"},
-                            {"../escape.txt", "no"},
-                            {"/abs.txt", "no"},
-                            {"img/../../up.txt", "no"}});
+    test::WriteZip(dir / "p.zip", {{"LumoDroid.xml", "<r/>"},
+                                   {"img/a.txt", "A"},
+                                   {"../escape.txt", "no"},
+                                   {"/abs.txt", "no"},
+                                   {"img/../../up.txt", "no"}});
     const ExtractResult r = ExtractArchive(dir / "p.zip", dir / "out");
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.written, (std::vector<std::string>{"LumoDroid.xml", "img/a.txt"}));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace drovetta {
 namespace {
@@ -270,6 +271,24 @@ TEST_F(PostgresProcedures, UploadStockComputesTheSalesmansCanvas)
     Db().Exec("select sp_Pel_Upload_Stock('s01 ')");
     EXPECT_EQ(Db().Query("select prodcd, qtystock::int from produk order by prodcd"),
               (Rows{{"A1", "6"}, {"A2", "5"}, {"A3", "0"}}));
+}
+
+// Without a StockMSTR row of the salesman there is no stock to compute: the call fails naming
+// him, and no figure changes (not even to 0 for products he has orders of).
+TEST_F(PostgresProcedures, UploadStockWithoutTheSalesmansStockRowsFailsAndChangesNothing)
+{
+    Db().Exec("insert into produk (prodcd, qtystock) values ('A1', 99), ('A2', 99);"
+              "insert into stockmstr (slscd, prodcd, qtyload, qtyreturn) values ('S02', 'A1', 50, 0);"
+              "insert into orders (orderno, slscd) values ('O1', 'S01');"
+              "insert into orderdtl (orderno, prodcd, qty) values ('O1', 'A1', 3)");
+    try {
+        Db().Exec("select sp_Pel_Upload_Stock('s01 ')");
+        ADD_FAILURE() << "the call succeeded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("no stock rows of salesman S01"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Db().Query("select prodcd, qtystock::int from produk order by prodcd"),
+              (Rows{{"A1", "99"}, {"A2", "99"}}));
 }
 
 } // namespace
