@@ -208,8 +208,8 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
         }
         m_tablesGot = 1;
     } else if (!pulled) {
-        m_ui.SetStatus(
-            WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn, pull.FailureText()));
+        m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn,
+                                  pull.FailureText()));
     }
     std::error_code ignored;
     fs::remove_all(staging, ignored);

@@ -53,7 +53,8 @@ TEST(FakeAdbStorage, SharedStorageIgnoresCaseUnlessItKeepsIt)
         } else {
             // One file, under the name it was made with; a new one keeps the name it was given;
             // the pull keeps the name asked for.
-            EXPECT_EQ(files(), (std::vector<std::string>{"Lumo/Promo/Promo.ZIP=sent", "Lumo/databases/LumoDroid.db=sent"}));
+            EXPECT_EQ(files(),
+                      (std::vector<std::string>{"Lumo/Promo/Promo.ZIP=sent", "Lumo/databases/LumoDroid.db=sent"}));
             EXPECT_TRUE(found);
             EXPECT_EQ(ReadWholeFile(pulled / "lumodroid.DB"), "sent");
         }

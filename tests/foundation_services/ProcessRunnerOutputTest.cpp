@@ -48,10 +48,9 @@ TEST(ProcessRunnerOutput, ATalkativeChildIsNeitherStalledNorKeptWhole)
 {
     // Far more than a pipe holds, on both streams at once: the child must not block on a full
     // pipe, and only the last part of each stream is kept, whole lines from its end.
-    const ProcessResult r =
-        RunAndWait(Shell("i=0; while [ $i -lt 20000 ]; do echo \"line $i of the output\"; "
-                         "echo \"line $i of the errors\" >&2; i=$((i+1)); done; exit 2"),
-                   60);
+    const ProcessResult r = RunAndWait(Shell("i=0; while [ $i -lt 20000 ]; do echo \"line $i of the output\"; "
+                                             "echo \"line $i of the errors\" >&2; i=$((i+1)); done; exit 2"),
+                                       60);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_LE(r.output.size(), 64u * 1024);
