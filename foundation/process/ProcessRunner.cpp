@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 // How long a child gets to end after SIGTERM before SIGKILL.
 constexpr std::chrono::milliseconds kTerminateGrace{500};
+
+// Of each captured stream only the last this many bytes are kept: a failure's reason stands
+// at the end.
+constexpr size_t kCapturedLimit = 64 * 1024;
 
 // Spawn attributes that give the child every signal at its default action and an empty
 // signal mask, whatever the program (a GUI that ignores SIGPIPE, say) has set for itself.
@@ -157,6 +162,110 @@ private:
     int m_fd = -1;
 };
 
+// One captured stream of the child: a pipe whose write end the child gets as its output and
+// whose read end this side empties, without blocking, on every poll and once more at the end.
+class Capture {
+public:
+    explicit Capture(std::string& text) : m_text(text) {}
+
+    bool Open()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return false;
+        }
+        m_read.Reset(fds[0]);
+        m_write.Reset(fds[1]);
+        return fcntl(fds[0], F_SETFL, O_NONBLOCK) == 0;
+    }
+    int WriteEnd() const { return m_write.Get(); }
+    int ReadEnd() const { return m_read.Get(); }
+    // The child has its own copy of the write end now.
+    void CloseWriteEnd() { m_write.Reset(-1); }
+
+    // Reads what is there. A child that has ended may have left a process of its own holding
+    // the pipe (adb starting its server): only what is already written is read, never waited for.
+    void Drain()
+    {
+        char buffer[4096];
+        while (m_read.Get() >= 0) {
+            const ssize_t n = read(m_read.Get(), buffer, sizeof buffer);
+            if (n > 0) {
+                m_text.append(buffer, static_cast<size_t>(n));
+                if (m_text.size() > 2 * kCapturedLimit) {
+                    m_text.erase(0, m_text.size() - kCapturedLimit);
+                }
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
+            } else {
+                m_read.Reset(-1); // the end of the stream, or a read that cannot go on
+            }
+        }
+    }
+    // The last part only, cut where a line begins when one does.
+    void Trim()
+    {
+        if (m_text.size() > kCapturedLimit) {
+            m_text.erase(0, m_text.size() - kCapturedLimit);
+            const size_t lineStart = m_text.find('\n');
+            if (lineStart != std::string::npos && lineStart + 1 < m_text.size()) {
+                m_text.erase(0, lineStart + 1);
+            }
+        }
+    }
+
+private:
+    std::string& m_text;
+    FileDescriptor m_read;
+    FileDescriptor m_write;
+};
+
+// Waits up to `interval` for the child to write to a captured stream, then reads what came.
+void WaitForOutput(Capture& out, Capture& err, std::chrono::milliseconds interval)
+{
+    pollfd fds[2];
+    nfds_t count = 0;
+    for (const Capture* capture : {&out, &err}) {
+        if (capture->ReadEnd() >= 0) {
+            fds[count++] = pollfd{capture->ReadEnd(), POLLIN, 0};
+        }
+    }
+    if (count == 0) {
+        std::this_thread::sleep_for(interval);
+    } else {
+        poll(fds, count, static_cast<int>(interval.count()));
+    }
+    out.Drain();
+    err.Drain();
+}
+
+// A failure's words on one line: the last few non-empty lines of `text`, trimmed and joined.
+std::string OneLine(const std::string& text)
+{
+    constexpr size_t kLines = 4;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos) {
+            lines.push_back(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (size_t i = lines.size() > kLines ? lines.size() - kLines : 0; i < lines.size(); ++i) {
+        joined += (joined.empty() ? "" : "; ") + lines[i];
+    }
+    return joined;
+}
+
 std::string Describe(const std::vector<std::string>& argv)
 {
     return argv.empty() ? std::string("(no command)") : "\"" + argv.front() + "\"";
@@ -180,12 +289,24 @@ ProcessResult RunAndWait(const std::vector<std::string>& argv, int timeoutSecond
         return result;
     }
     FileDescriptor output;
+    Capture capturedOutput(result.output);
+    Capture capturedError(result.errorOutput);
     if (!options.stdoutFile.empty()) {
         output.Reset(open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (output.Get() < 0 || posix_spawn_file_actions_adddup2(actions.Get(), output.Get(), STDOUT_FILENO) != 0) {
             result.error = "cannot open the output file " + options.stdoutFile.string() + ": " + std::strerror(errno);
             return result;
         }
+    } else if (!capturedOutput.Open() ||
+               posix_spawn_file_actions_adddup2(actions.Get(), capturedOutput.WriteEnd(), STDOUT_FILENO) != 0) {
+        result.error = "cannot capture the output of " + Describe(argv) + ": " + std::strerror(errno);
+        return result;
+    }
+    if (!capturedError.Open() ||
+        posix_spawn_file_actions_adddup2(actions.Get(), capturedError.WriteEnd(), STDERR_FILENO) != 0 ||
+        posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0) {
+        result.error = "cannot capture the error output of " + Describe(argv) + ": " + std::strerror(errno);
+        return result;
     }
     if (!options.workingDirectory.empty()) {
         std::error_code ec;
@@ -210,6 +331,9 @@ ProcessResult RunAndWait(const std::vector<std::string>& argv, int timeoutSecond
     }
     result.started = true;
     ChildGuard guard(pid);
+    capturedOutput.CloseWriteEnd();
+    capturedError.CloseWriteEnd();
+    output.Reset(-1);
     const bool limited = timeoutSeconds > 0;
     const auto deadline = start + std::chrono::seconds(limited ? timeoutSeconds : 0);
     for (;;) {
@@ -225,10 +349,27 @@ ProcessResult RunAndWait(const std::vector<std::string>& argv, int timeoutSecond
             EndChild(pid, result);
             break;
         }
-        std::this_thread::sleep_for(options.pollInterval);
+        WaitForOutput(capturedOutput, capturedError, options.pollInterval);
     }
     guard.Release();
+    capturedOutput.Drain();
+    capturedError.Drain();
+    capturedOutput.Trim();
+    capturedError.Trim();
     return result;
+}
+
+std::string ProcessResult::FailureText() const
+{
+    if (Succeeded()) {
+        return {};
+    }
+    const std::string reason = !error.empty() ? error : "exit status " + std::to_string(exitCode);
+    std::string said = OneLine(errorOutput);
+    if (said.empty()) {
+        said = OneLine(output);
+    }
+    return said.empty() ? reason : said + " (" + reason + ")";
 }
 
 } // namespace drovetta

@@ -39,9 +39,10 @@ ProcessResult AdbClient::ShellRemove(const std::string& serial, const std::strin
     return RunOnDevice(serial, {"shell", "rm", "-r", DeviceShellQuote(devicePath) + (contentsOnly ? "*" : "")});
 }
 
-ProcessResult AdbClient::ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths)
+ProcessResult AdbClient::ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths,
+                                          bool folders)
 {
-    std::vector<std::string> arguments{"shell", "rm", "-f"};
+    std::vector<std::string> arguments{"shell", "rm", folders ? "-rf" : "-f"};
     for (const std::string& path : devicePaths) {
         arguments.push_back(DeviceShellQuote(path));
     }

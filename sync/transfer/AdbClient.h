@@ -34,9 +34,12 @@ public:
     // "adb -s SERIAL shell rm -r 'DEVICEPATH'", or with `contentsOnly` "rm -r 'DEVICEPATH'*"
     // (everything inside the folder DEVICEPATH, which ends with "/").
     ProcessResult ShellRemove(const std::string& serial, const std::string& devicePath, bool contentsOnly = false);
-    // "adb -s SERIAL shell rm -f 'PATH' ...": the files, those that exist.
-    ProcessResult ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths);
-    // "adb -s SERIAL shell mv -f 'FROM' 'TO'": renames a device file, replacing TO.
+    // "adb -s SERIAL shell rm -f 'PATH' ...": the files, those that exist; with `folders`
+    // "rm -rf", folders with all they hold too.
+    ProcessResult ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths,
+                                   bool folders = false);
+    // "adb -s SERIAL shell mv -f 'FROM' 'TO'": renames a device file, replacing TO, or a
+    // folder (TO must not exist: an existing folder TO would receive FROM).
     ProcessResult ShellMove(const std::string& serial, const std::string& from, const std::string& to);
 
 private:

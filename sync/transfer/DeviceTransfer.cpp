@@ -26,9 +26,18 @@ constexpr const char* kErrNo = " 0";
 // a journal left from another database would be replayed into this one.
 constexpr std::array<const char*, 4> kDatabaseSet{"", "-shm", "-wal", "-journal"};
 
-// A file pushed to the handheld arrives under this suffix first and takes its name only once
-// it is whole, so a failed push never replaces what the handheld had.
+// A database pushed to the handheld arrives under this suffix first (the databases folder
+// as a whole, the add-on as a file) and takes its name only once it is whole, so a failed
+// push never replaces what the handheld had.
 constexpr const char* kSendingSuffix = ".sending";
+// What a send replaces waits under this suffix until everything new is in place.
+constexpr const char* kReplacedSuffix = ".replaced";
+
+// A failure line with the reason adb gave, when it gave one.
+std::string WithReason(const std::string& line, const std::string& reason)
+{
+    return reason.empty() ? line : line + ": " + reason;
+}
 
 std::string BaseNameOf(const std::string& pcPath, const char* setting)
 {
@@ -186,7 +195,8 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
     for (const char* suffix : {"-shm", "-wal", "-journal"}) {
         m_adb.Pull(serial, devDb + suffix, staging.string());
     }
-    const bool pulled = Succeeded(m_adb.Pull(serial, devDb, staging.string())) && fs::is_regular_file(staging / dbName);
+    const ProcessResult pull = m_adb.Pull(serial, devDb, staging.string());
+    const bool pulled = pull.Succeeded() && fs::is_regular_file(staging / dbName);
     if (pulled && deciding) {
         const std::string localName = LocalDatabaseName(pcIn, dbName);
         for (const char* suffix : kDatabaseSet) {
@@ -198,7 +208,8 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
         }
         m_tablesGot = 1;
     } else if (!pulled) {
-        m_ui.SetStatus(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn);
+        m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn,
+                                  pull.FailureText()));
     }
     std::error_code ignored;
     fs::remove_all(staging, ignored);
@@ -206,11 +217,13 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
     m_ui.SetStatus(gettingStatus);
     const std::string pcImages = (m_paths.GetFromDevice() / "Images").string() + "/";
     fs::create_directories(m_paths.GetFromDevice());
-    if (Succeeded(m_adb.Pull(serial, devImages, pcImages))) {
+    const ProcessResult images = m_adb.Pull(serial, devImages, pcImages);
+    if (images.Succeeded()) {
         // Only images that arrived on the PC are removed from the device.
         m_adb.ShellRemove(serial, devImages);
     } else {
-        m_ui.SetStatus(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcImages);
+        m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcImages,
+                                  images.FailureText()));
     }
 }
 
@@ -243,6 +256,7 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
         // section that failed would go on with an old or no database.
         int served = 0;
         bool allSent = true;
+        m_failure.clear();
         for (const DevicePathSet* section : {&m_state.DevicePaths.Device, &m_state.DevicePaths.Device11}) {
             if (!section->PathIn.empty()) {
                 ++served;
@@ -252,7 +266,8 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
         if (served > 0 && allSent) {
             ++m_tablesSent;
         } else {
-            m_ui.SetStatus(std::string("Error ") + kErrNo + " sending database from " + "" + " to PDA");
+            m_ui.SetStatus(
+                WithReason(std::string("Error ") + kErrNo + " sending database from " + "" + " to PDA", m_failure));
         }
     }
     if (m_tablesSent == 0) {
@@ -271,82 +286,100 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section)
     const std::string devDb = section.PathIn + "databases/" + BaseNameOf(pc.PathOut, "[PC] PathOut") + ".db";
 
     m_ui.SetStatus("Sending " + pc.PathOut + " from PC to " + devDb + " on Android ...");
-    // The folder may exist already; a mkdir that fails shows up in the push.
-    m_adb.ShellMkdir(serial, section.PathIn + "databases");
-    // Both databases arrive beside the handheld's own first and take their places only
-    // when both came whole: the handheld keeps a matching pair whatever fails.
-    std::vector<std::string> arrived;
-    bool sent = PushAside(pc.PathOut, devDb);
-    if (sent) {
-        arrived.push_back(devDb);
-    }
-    // The add-on database exists only for the salesmen who get one; adb puts it into the
-    // folder under its PC name.
-    if (sent && !pc.PathAddonOut.empty() && !section.PathAddonOut.empty() && fs::exists(pc.PathAddonOut)) {
-        m_adb.ShellMkdir(serial, section.PathAddonOut);
-        std::string folder = section.PathAddonOut;
-        if (folder.back() != '/') {
-            folder += '/';
-        }
-        const std::string addOn = folder + GetFileName(pc.PathAddonOut);
-        sent = PushAside(pc.PathAddonOut, addOn);
-        if (sent) {
-            arrived.push_back(addOn);
-        }
-    }
-    for (const std::string& file : arrived) {
-        sent = sent && MoveIntoPlace(file);
-    }
-    if (!sent) {
-        std::vector<std::string> leftOver;
-        for (const std::string& file : arrived) {
-            leftOver.push_back(file + kSendingSuffix);
-        }
-        if (!leftOver.empty()) {
-            m_adb.ShellRemoveFiles(serial, leftOver);
-        }
-    }
+    bool sent = SendDatabases(section);
     if (fs::is_regular_file(pc.PathPromoOut)) {
         m_ui.SetStatus("Sending " + pc.PathPromoOut + " from PC to " + section.PathPromoOut + " on Android ...");
         m_adb.ShellRemove(serial, section.PathPromoOut);
-        sent = Succeeded(m_adb.Push(serial, pc.PathPromoOut, section.PathPromoOut)) && sent;
+        sent = Decides(m_adb.Push(serial, pc.PathPromoOut, section.PathPromoOut)) && sent;
     }
     m_adb.ShellRemove(serial, section.PathIn + "images/");
     if (fs::is_regular_file(pc.PathCatalogOut)) {
         m_ui.SetStatus("Sending " + pc.PathCatalogOut + " from PC to " + section.PathCatalogOut + " on Android ...");
         m_adb.ShellRemove(serial, section.PathCatalogOut);
-        sent = Succeeded(m_adb.Push(serial, pc.PathCatalogOut, section.PathCatalogOut)) && sent;
+        sent = Decides(m_adb.Push(serial, pc.PathCatalogOut, section.PathCatalogOut)) && sent;
     }
     return sent;
 }
 
-bool DeviceTransfer::PushAside(const std::string& pcFile, const std::string& deviceFile)
+bool DeviceTransfer::SendDatabases(const DevicePathSet& section)
 {
     const std::string& serial = m_state.TransferDeviceID;
-    const std::string sending = deviceFile + kSendingSuffix;
-    if (Succeeded(m_adb.Push(serial, pcFile, sending))) {
-        return true;
-    }
-    // A push cut off may have left part of the file.
-    m_adb.ShellRemoveFiles(serial, {sending});
-    return false;
-}
-
-bool DeviceTransfer::MoveIntoPlace(const std::string& deviceFile)
-{
-    const std::string& serial = m_state.TransferDeviceID;
-    if (!Succeeded(m_adb.ShellMove(serial, deviceFile + kSendingSuffix, deviceFile))) {
+    const DevicePathSet& pc = m_state.DevicePaths.PC;
+    const std::string dbName = BaseNameOf(pc.PathOut, "[PC] PathOut") + ".db";
+    // The new databases folder is made beside the handheld's own and takes its place whole,
+    // so the handheld keeps nothing of the old one: a database a GET would fetch again (under
+    // another spelling of the name, on a storage that keeps case), journal files that would
+    // be replayed into the new database. The old folder stays beside until the add-on is in
+    // place too, so the handheld keeps a matching pair whatever fails.
+    const std::string folder = section.PathIn + "databases";
+    const std::string arriving = folder + kSendingSuffix;
+    const std::string replaced = folder + kReplacedSuffix;
+    std::vector<std::string> leftOver{arriving};
+    const auto failed = [&](const ProcessResult& result) {
+        Decides(result);
+        m_adb.ShellRemoveFiles(serial, leftOver, true);
         return false;
+    };
+
+    // What a send cut off earlier may have left.
+    m_adb.ShellRemoveFiles(serial, {arriving, replaced}, true);
+    ProcessResult step = m_adb.Push(serial, pc.PathOut, arriving + "/" + dbName);
+    if (!step.Succeeded()) {
+        return failed(step);
     }
-    // The journal files belong to the database just replaced: replayed into the new one they
-    // would damage it. They go only now, so that a failed move leaves the old set whole.
-    std::vector<std::string> companions;
-    for (const char* suffix : kDatabaseSet) {
-        if (*suffix != '\0') {
-            companions.push_back(deviceFile + suffix);
+    // The add-on database exists only for the salesmen who get one; adb puts it into the
+    // folder under its PC name, first under a temporary name beside the handheld's own.
+    std::string addOn;
+    if (!pc.PathAddonOut.empty() && !section.PathAddonOut.empty() && fs::exists(pc.PathAddonOut)) {
+        m_adb.ShellMkdir(serial, section.PathAddonOut);
+        addOn = section.PathAddonOut + (section.PathAddonOut.back() == '/' ? "" : "/") + GetFileName(pc.PathAddonOut);
+        leftOver.push_back(addOn + kSendingSuffix);
+        step = m_adb.Push(serial, pc.PathAddonOut, addOn + kSendingSuffix);
+        if (!step.Succeeded()) {
+            return failed(step);
         }
     }
-    return Succeeded(m_adb.ShellRemoveFiles(serial, companions));
+
+    // Every new file arrived whole. A handheld without a databases folder gets an empty one
+    // to set aside (the folder may exist already; that mkdir fails harmlessly).
+    m_adb.ShellMkdir(serial, folder);
+    step = m_adb.ShellMove(serial, folder, replaced);
+    if (!step.Succeeded()) {
+        return failed(step);
+    }
+    step = m_adb.ShellMove(serial, arriving, folder);
+    if (!step.Succeeded()) {
+        m_adb.ShellMove(serial, replaced, folder);
+        return failed(step);
+    }
+    if (!addOn.empty()) {
+        step = m_adb.ShellMove(serial, addOn + kSendingSuffix, addOn);
+        if (!step.Succeeded()) {
+            // The new main database must not stay with the old add-on: the old folder goes back.
+            m_adb.ShellMove(serial, folder, arriving);
+            m_adb.ShellMove(serial, replaced, folder);
+            return failed(step);
+        }
+        // The journal files belong to the add-on just replaced: replayed into the new one they
+        // would damage it.
+        std::vector<std::string> companions;
+        for (const char* suffix : kDatabaseSet) {
+            if (*suffix != '\0') {
+                companions.push_back(addOn + suffix);
+            }
+        }
+        step = m_adb.ShellRemoveFiles(serial, companions);
+    }
+    m_adb.ShellRemoveFiles(serial, {replaced}, true);
+    return Decides(step);
+}
+
+bool DeviceTransfer::Decides(const ProcessResult& result)
+{
+    if (!result.Succeeded() && m_failure.empty()) {
+        m_failure = result.FailureText();
+    }
+    return result.Succeeded();
 }
 
 } // namespace drovetta

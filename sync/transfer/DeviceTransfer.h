@@ -44,14 +44,13 @@ private:
     void GetSection(const DevicePathSet& section, bool deciding);
     Outcome SendToDevice(DeviceRegistration registration);
     bool SendSection(const DevicePathSet& section);
-    // Pushes `pcFile` to the handheld under a temporary name beside `deviceFile`; false (and
-    // nothing left on the handheld) when it did not arrive whole.
-    bool PushAside(const std::string& pcFile, const std::string& deviceFile);
-    // Puts the file PushAside brought in the place of `deviceFile`, then removes the journal
-    // files of the database it replaced.
-    bool MoveIntoPlace(const std::string& deviceFile);
+    // Puts the database, alone in the section's databases folder, and the add-on database on
+    // the handheld: both or, when anything fails, neither (the handheld keeps what it had).
+    bool SendDatabases(const DevicePathSet& section);
+    // Whether a command that decides the send succeeded; the first failure's reason is kept
+    // for the pass's error line.
+    bool Decides(const ProcessResult& result);
     void StepProgress();
-    bool Succeeded(const ProcessResult& result) const { return result.Succeeded(); }
 
     EngineState& m_state;
     MainForm& m_form;
@@ -63,6 +62,7 @@ private:
     int m_tablesGot = 0;
     int m_tablesSent = 0;
     int m_progress = 0;
+    std::string m_failure;
 };
 
 } // namespace drovetta

@@ -3,6 +3,7 @@
 #include "AdbTestBench.h"
 #include "tests/fixtures/pg/TestDatabase.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -89,6 +90,17 @@ protected:
             commands.emplace_back(command.begin() + 2, command.end());
         }
         return commands;
+    }
+    // The names in a device folder, sorted.
+    std::vector<std::string> Names(const std::string& deviceFolder) const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(bench->fake.DeviceFile(kSerial, deviceFolder), ec)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     void WritePcFiles(bool promo, bool catalogue, bool addon) const
     {
@@ -183,7 +195,10 @@ TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionHasADatabaseTakesNone)
         EXPECT_FALSE(fs::exists(Pc().PathIn));
         EXPECT_EQ(transfer->TablesGot(), 0);
         const std::vector<std::string>& statuses = bench->ui.Statuses();
-        EXPECT_TRUE(Has(statuses, "Error  0 getting data file from ANDROID to " + Pc().PathIn));
+        // The line says what adb answered.
+        EXPECT_TRUE(Has(statuses, "Error  0 getting data file from ANDROID to " + Pc().PathIn +
+                                      ": adb: error: failed to stat remote object '" + kNew +
+                                      "databases/LumoDroid.db': No such file or directory (exit status 1)"));
         EXPECT_EQ(statuses.back(), "No table(s) copied from Device, Transfer data aborted...");
     }
 }
@@ -268,18 +283,21 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
 
     const std::string pcOut = Pc().PathOut;
     const std::string q = "'";
-    const std::string db = std::string(kOld) + "databases/LumoDROID.db";
+    const std::string folder = std::string(kOld) + "databases";
     const std::string addOn = std::string(kOld) + "addon/Lumodroidaddson.DB";
-    // Both databases arrive under a temporary name and take their places only then.
+    // Both databases arrive under a temporary name (the main one in a new databases folder)
+    // and take their places only then; the old folder goes once both are in place.
     const std::vector<Command> oldSection{
-        {"shell", "mkdir", q + kOld + "databases'"},
-        {"push", pcOut, db + ".sending"},
+        {"shell", "rm", "-rf", q + folder + ".sending'", q + folder + ".replaced'"},
+        {"push", pcOut, folder + ".sending/LumoDROID.db"},
         {"shell", "mkdir", q + kOld + "addon/'"},
         {"push", Pc().PathAddonOut, addOn + ".sending"},
-        {"shell", "mv", "-f", q + db + ".sending'", q + db + q},
-        {"shell", "rm", "-f", q + db + "-shm'", q + db + "-wal'", q + db + "-journal'"},
+        {"shell", "mkdir", q + folder + q},
+        {"shell", "mv", "-f", q + folder + q, q + folder + ".replaced'"},
+        {"shell", "mv", "-f", q + folder + ".sending'", q + folder + q},
         {"shell", "mv", "-f", q + addOn + ".sending'", q + addOn + q},
         {"shell", "rm", "-f", q + addOn + "-shm'", q + addOn + "-wal'", q + addOn + "-journal'"},
+        {"shell", "rm", "-rf", q + folder + ".replaced'"},
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
         {"shell", "rm", "-r", q + kOld + "images/'"},
@@ -287,8 +305,8 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
         {"push", Pc().PathCatalogOut, std::string(kOld) + "catalog/"},
     };
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 26u);
-    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 13), oldSection);
+    ASSERT_EQ(commands.size(), 30u);
+    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 15), oldSection);
 
     EXPECT_EQ(
         bench->ui.Statuses(),
@@ -304,6 +322,91 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
     EXPECT_EQ(bench->ui.PollTimerChanges(), (std::vector<bool>{false, true}));
     EXPECT_EQ(bench->ui.ProgressValues(), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(transfer->TablesSent(), 1);
+}
+
+// Each section's databases folder ends holding the new database alone: the handheld's own
+// (under the name a GET pulls), its journal files and whatever else was there would be got
+// again or replayed into the new one. Where the storage ignores case, the handheld's
+// LumoDroid.db and the sent LumoDROID.db are one file; where it keeps case, two.
+TEST_F(DeviceTransferTest, SendLeavesEachDatabasesFolderJustTheNewDatabase)
+{
+    for (const bool keepsCase : {false, true}) {
+        SCOPED_TRACE(keepsCase ? "storage keeps case" : "storage ignores case");
+        Make(keepsCase ? "only-new-keeps-case" : "only-new-ignores-case", 20);
+        FakeAdbHome& fake = bench->fake;
+        if (keepsCase) {
+            fake.StorageKeepsCase(kSerial);
+        }
+        WritePcFiles(false, false, true);
+        for (const std::string root : {kOld, kNew}) {
+            for (const char* name : {"LumoDroid.db", "LumoDroid.db-wal", "LumoDroid.db-journal", "Settings.db"}) {
+                fake.PutDeviceFile(kSerial, root + "databases/" + name, "the handheld's");
+            }
+            if (keepsCase) {
+                fake.PutDeviceFile(kSerial, root + "databases/LumoDROID.db", "an earlier send's");
+            }
+        }
+        bench->state.TransferDirection = "Download";
+
+        EXPECT_TRUE(transfer->SynchronizeDatabases());
+
+        for (const std::string root : {kOld, kNew}) {
+            SCOPED_TRACE(root);
+            EXPECT_EQ(Names(root + "databases"), std::vector<std::string>{"LumoDROID.db"});
+            EXPECT_EQ(OnDevice(root + "databases/LumoDROID.db"), "new database");
+            EXPECT_EQ(Names(root), (std::vector<std::string>{"addon", "databases"}));
+            EXPECT_EQ(Names(root + "addon"), std::vector<std::string>{"Lumodroidaddson.DB"});
+        }
+    }
+}
+
+// Whichever move fails, the section keeps its old databases folder and its old add-on, never
+// a new main database with an old add-on; the section served before it holds the new pair.
+TEST_F(DeviceTransferTest, AFailedMoveLeavesTheSectionItsOldPair)
+{
+    const std::string folder = std::string(kNew) + "databases";
+    const std::string addOn = std::string(kNew) + "addon/Lumodroidaddson.DB";
+    struct Case {
+        const char* name;
+        std::string failing;
+    };
+    const Case cases[] = {
+        {"setting-aside", "shell mv -f '" + folder + "' '" + folder + ".replaced'"},
+        {"new-folder", "shell mv -f '" + folder + ".sending' '" + folder + "'"},
+        {"add-on", "shell mv -f '" + addOn + ".sending' '" + addOn + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("failed-move-") + c.name, 20);
+        FakeAdbHome& fake = bench->fake;
+        WritePcFiles(false, false, true);
+        for (const std::string root : {kOld, kNew}) {
+            fake.PutDeviceFile(kSerial, root + "databases/LumoDroid.db", "old database");
+            fake.PutDeviceFile(kSerial, root + "databases/LumoDroid.db-wal", "old wal");
+            fake.PutDeviceFile(kSerial, root + "databases/Settings.db", "old settings");
+            fake.PutDeviceFile(kSerial, root + "addon/Lumodroidaddson.DB", "old add-on");
+        }
+        fake.FailCommand(c.failing);
+        bench->state.TransferDirection = "Download";
+
+        EXPECT_FALSE(transfer->SynchronizeDatabases());
+
+        const std::vector<std::string>& statuses = bench->ui.Statuses();
+        EXPECT_TRUE(Has(statuses, "Error  0 sending database from  to PDA: adb: error: told to fail '" + c.failing +
+                                      "' (exit status 1)"));
+        EXPECT_EQ(statuses.back(), "No table(s) sent to Device, Transfer data aborted...");
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"LumoDroid.db", "LumoDroid.db-wal", "Settings.db"}));
+        EXPECT_EQ(OnDevice(folder + "/LumoDroid.db"), "old database");
+        EXPECT_EQ(OnDevice(folder + "/LumoDroid.db-wal"), "old wal");
+        EXPECT_EQ(OnDevice(addOn), "old add-on");
+        EXPECT_EQ(Names(kNew), (std::vector<std::string>{"addon", "databases"}));
+        EXPECT_EQ(Names(std::string(kNew) + "addon"), std::vector<std::string>{"Lumodroidaddson.DB"});
+
+        EXPECT_EQ(Names(std::string(kOld) + "databases"), std::vector<std::string>{"LumoDROID.db"});
+        EXPECT_EQ(OnDevice(std::string(kOld) + "databases/LumoDROID.db"), "new database");
+        EXPECT_EQ(OnDevice(std::string(kOld) + "addon/Lumodroidaddson.DB"), "addon database");
+        EXPECT_EQ(Names(kOld), (std::vector<std::string>{"addon", "databases"}));
+    }
 }
 
 TEST_F(DeviceTransferTest, SendWithoutPromoCatalogueOrAddOnPushesOnlyTheDatabase)
@@ -410,7 +513,9 @@ TEST_F(DeviceTransferTest, AFailedDatabasePushIsNotMadeGoodByALaterPush)
     EXPECT_FALSE(transfer->SynchronizeDatabases());
 
     const std::vector<std::string>& statuses = bench->ui.Statuses();
-    EXPECT_TRUE(Has(statuses, "Error  0 sending database from  to PDA"));
+    // The line says what adb answered.
+    EXPECT_TRUE(Has(statuses, "Error  0 sending database from  to PDA: adb: error: told to fail 'push " + Pc().PathOut +
+                                  " " + kNew + "databases.sending/LumoDROID.db' (exit status 1)"));
     EXPECT_EQ(statuses.back(), "No table(s) sent to Device, Transfer data aborted...");
     EXPECT_EQ(transfer->TablesSent(), 0);
 }

@@ -140,9 +140,9 @@ TEST_F(AndroidSendRoadTest, APushThatDoesNotCompleteLeavesTheHandheldAsItWas)
     }
 }
 
-// The new database takes the place of the old one with its journal; the handheld's other
-// files in the databases folder stay.
-TEST_F(AndroidSendRoadTest, ThePushReplacesOnlyTheDatabaseAndItsJournal)
+// The new database takes the place of the old one with its journal and of the handheld's
+// other files in the databases folder: the folder holds the new database alone.
+TEST_F(AndroidSendRoadTest, ThePushLeavesTheDatabasesFolderJustTheNewDatabase)
 {
     for (const std::string root : {kDeviceRoot, kDeviceRoot11}) {
         fake.PutDeviceFile(kSerial, root + "databases/LumoDROID.db", "yesterday's database");
@@ -158,8 +158,8 @@ TEST_F(AndroidSendRoadTest, ThePushReplacesOnlyTheDatabaseAndItsJournal)
                                     std::string(kDeviceKey) + "select BANKCD from BANK;\n"),
                   "ok\nB01\n");
         EXPECT_FALSE(fs::exists(folder / "LumoDROID.db-wal"));
-        EXPECT_EQ(test::ReadWholeFile(folder / "Settings.db"), "the handheld's own settings");
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+        EXPECT_FALSE(fs::exists(folder / "Settings.db"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }
 }
 
@@ -280,6 +280,8 @@ TEST_F(AndroidSendRoadTest, TheHandheldCarriesOnlyItsSalesmansRowsBackToTheServi
 // does, even when the older section still holds one: that one is stale.
 TEST_F(AndroidSendRoadTest, AGetTakesNoStaleDatabaseOfTheOlderSection)
 {
+    // Its storage keeps case: the sent LumoDROID.db is not the LumoDroid.db a get pulls.
+    fake.StorageKeepsCase(kSerial);
     Send();
     ASSERT_EQ(ui.LastStatus(), "Finished...");
     const fs::path older = fake.DeviceFile(kSerial, std::string(kDeviceRoot) + "databases/LumoDroid.db");
