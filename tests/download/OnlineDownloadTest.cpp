@@ -440,6 +440,34 @@ TEST_F(OnlineDownloadTest, QueryValuesReachTheServiceIntact)
     EXPECT_EQ(access[0].Value("clientsyncversion"), "1.0.0");
 }
 
+// The operator's password travels as Base64 in both access checks; a server that reads the
+// query as standard servers do ("+" a blank, "%XX" decoded) gets back the exact Base64 text,
+// whichever of "+", "/" and "=" it holds.
+TEST_F(OnlineDownloadTest, EveryOperatorPasswordReachesTheAccessChecks)
+{
+    struct Case {
+        std::string password;
+        std::string base64;
+    };
+    const std::vector<Case> cases = {
+        {"~~~???ok", "fn5+Pz8/b2s="},
+        {"~~~", "fn5+"},
+        {"???~", "Pz8/fg=="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        ui.Clear();
+        sim.AddOperator("admin", c.password);
+        state.OperatorLogin.LoginPassword = c.password;
+        const size_t before = sim.Requests("mobile_get_syncauthnik3").size();
+        ASSERT_TRUE(Download()) << Shown();
+        const auto access = sim.Requests("mobile_get_syncauthnik3");
+        ASSERT_EQ(access.size(), before + 2);
+        EXPECT_EQ(access[before].Value("password"), c.base64);
+        EXPECT_EQ(access[before + 1].Value("password"), c.base64);
+    }
+}
+
 TEST_F(OnlineDownloadTest, TransportFailuresAndTimeOutsAreFailures)
 {
     ASSERT_TRUE(IniFile::Write(site.Paths().SettingIni(), "Drovetta", "StallTimeout", "1"));

@@ -244,7 +244,7 @@ std::string OnlineDownload::AccessQuery(const std::string& nik, const std::strin
 {
     // The password goes as Base64, as the upload sends it.
     return LocationQuery() + "&nik=" + QueryValue(nik) +
-           "&password=" + EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec) +
+           "&password=" + QueryValue(EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec)) +
            "&deviceid=" + QueryValue(deviceId) + "&apptp=" + appType +
            "&clientsyncversion=" + QueryValue(m_clientVersion);
 }
