@@ -488,7 +488,7 @@ void OnlineDownload::InsertRestData(const std::string& table, const std::string&
 {
     auto connection = m_backEnd.OpenBackEnd();
     connection->RunToEnd(StoredProcedureCall(*connection, m_backEnd.Dialect(), "PELLORAN_INSERTRESTDATA", 2),
-                         {table, "[" + record + "}]"});
+                         {table, RecordCallText(record)});
 }
 
 void OnlineDownload::CleanInactive(const Run& run)
