@@ -7,6 +7,7 @@
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 #include "tests/fixtures/websim/OnlineSalesmanSite.h"
+#include "tests/fixtures/websim/OperatorPasswords.h"
 
 #include <gtest/gtest.h>
 
@@ -532,16 +533,7 @@ TEST_F(OnlineDownloadTest, QueryValuesReachTheServiceIntact)
 // whichever of "+", "/" and "=" it holds.
 TEST_F(OnlineDownloadTest, EveryOperatorPasswordReachesTheAccessChecks)
 {
-    struct Case {
-        std::string password;
-        std::string base64;
-    };
-    const std::vector<Case> cases = {
-        {"~~~???ok", "fn5+Pz8/b2s="},
-        {"~~~", "fn5+"},
-        {"???~", "Pz8/fg=="},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::kBase64ReservedPasswords) {
         SCOPED_TRACE(c.password);
         ui.Clear();
         sim.AddOperator("admin", c.password);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace drovetta {
 namespace {
 
@@ -20,13 +22,21 @@ std::string Batch(const std::string& script, const std::string& name)
     return script.substr(start, script.find("\nGO", start) - start);
 }
 
-TEST(SqlServerRecordStoreText, RecordsNeitherReadTheCatalogueNorScanForTheirKey)
+// The whole SQL Server script, as it is written from the catalogue.
+std::optional<std::string> Script()
 {
     std::string error;
     const auto catalogue = Catalogue::LoadDefault(error);
-    ASSERT_TRUE(catalogue) << error;
-    const auto script = SqlServerBackEnd::Script(*catalogue, error);
-    ASSERT_TRUE(script) << error;
+    EXPECT_TRUE(catalogue) << error;
+    auto script = catalogue ? SqlServerBackEnd::Script(*catalogue, error) : std::nullopt;
+    EXPECT_TRUE(script) << error;
+    return script;
+}
+
+TEST(SqlServerRecordStoreText, RecordsNeitherReadTheCatalogueNorScanForTheirKey)
+{
+    const auto script = Script();
+    ASSERT_TRUE(script);
 
     const std::string record = Batch(*script, "PELLORAN_INSERTRESTDATA");
     for (const std::string lookup : {"sys.", "INFORMATION_SCHEMA", "OBJECT_ID", "COLUMNPROPERTY"}) {
@@ -64,11 +74,8 @@ std::string Flat(const std::string& text)
 // column, where TRY_CONVERT alone would store NULL without a word.
 TEST(SqlServerRecordStoreText, ValuesThatDoNotFitRaiseNamingTableAndColumn)
 {
-    std::string error;
-    const auto catalogue = Catalogue::LoadDefault(error);
-    ASSERT_TRUE(catalogue) << error;
-    const auto script = SqlServerBackEnd::Script(*catalogue, error);
-    ASSERT_TRUE(script) << error;
+    const auto script = Script();
+    ASSERT_TRUE(script);
     const std::string make = Flat(Batch(*script, "pel_make_record_stores"));
 
     // A column that is neither text nor blob stores CONVERT's value, which raises; TRY_CONVERT

@@ -1,5 +1,6 @@
 #include "foundation/text/Base64Core.h"
 #include "sync/online/upload/UploadTables.h"
+#include "tests/fixtures/websim/OperatorPasswords.h"
 #include "tests/fixtures/websim/TinyProxy.h"
 #include "tests/upload/UploadSite.h"
 
@@ -211,17 +212,8 @@ TEST_F(OnlineUploadTest, AccessChecksNameTheOperatorAndTheDevice)
 // whichever of "+", "/" and "=" it holds.
 TEST_F(OnlineUploadTest, EveryOperatorPasswordReachesTheAccessChecks)
 {
-    struct Case {
-        std::string password;
-        std::string base64;
-    };
-    const std::vector<Case> cases = {
-        {"~~~???ok", "fn5+Pz8/b2s="},
-        {"~~~", "fn5+"},
-        {"???~", "Pz8/fg=="},
-    };
     FillTransactions();
-    for (const auto& c : cases) {
+    for (const auto& c : test::kBase64ReservedPasswords) {
         SCOPED_TRACE(c.password);
         ui.Clear();
         sim.AddOperator(kOperator, c.password);
