@@ -65,13 +65,17 @@ GO
 -- table, so no record looks up the catalogue and each plan is cached; the delete of the
 -- earlier copy compares the key with "=" so that the key index serves it (a key with a NULL
 -- part falls back to a comparison that treats NULLs as equal). An empty text is NULL in a
--- column that is not text; blob columns take Base64. Run it again after the tables change.
+-- column that is not text; blob columns take Base64. A value its column cannot take (a date
+-- with more fraction digits than the column keeps, a number out of range, text that is no
+-- number, date or Base64) raises error 50004 naming the table and the column, so the record,
+-- and with it the download's table, is refused instead of stored as NULL. Run it again after
+-- the tables change.
 CREATE OR ALTER PROCEDURE dbo.pel_make_record_stores AS
 BEGIN
     SET NOCOUNT ON;
     DECLARE @table sysname, @target sysname, @keys nvarchar(max), @with nvarchar(max), @cols nvarchar(max),
-            @vals nvarchar(max), @exact nvarchar(max), @lenient nvarchar(max), @keyed nvarchar(max),
-            @sql nvarchar(max), @cases nvarchar(max) = N'';
+            @vals nvarchar(max), @checks nvarchar(max), @exact nvarchar(max), @lenient nvarchar(max),
+            @keyed nvarchar(max), @sql nvarchar(max), @cases nvarchar(max) = N'';
     DECLARE t CURSOR LOCAL FAST_FORWARD FOR
         SELECT name FROM sys.tables WHERE schema_id = SCHEMA_ID(N'dbo') ORDER BY name;
     OPEN t;
@@ -82,24 +86,36 @@ BEGIN
         SELECT @target = tablenm, @keys = keycols FROM dbo.pel_record_target(@table);
         IF @target = @table
         BEGIN
-            -- Every member is read as text by its upper-case name, then converted for its column.
+            -- Every member is read as text by its upper-case name, then converted for its column:
+            -- CONVERT, which raises, after a check that names the column of a value that does
+            -- not fit (TRY_CONVERT, and the Base64 reading, give NULL for it).
             SELECT @with = STRING_AGG(CAST(QUOTENAME(c.name) + N' nvarchar(max) ''$."' + UPPER(c.name) + N'"'''
                                            AS nvarchar(max)), N', ') WITHIN GROUP (ORDER BY c.column_id),
                    @cols = STRING_AGG(CAST(QUOTENAME(c.name) AS nvarchar(max)), N', ')
                                WITHIN GROUP (ORDER BY c.column_id),
                    @vals = STRING_AGG(CAST(
-                       CASE WHEN ty.name = N'varbinary'
-                            THEN N'CAST(N'''' AS xml).value(''xs:base64Binary(sql:column("j.' + c.name +
-                                 N'"))'', ''varbinary(max)'')'
-                            WHEN ty.name IN (N'nvarchar', N'varchar', N'nchar', N'char') THEN N'j.' + QUOTENAME(c.name)
-                            ELSE N'TRY_CONVERT(' + ty.name +
-                                 CASE WHEN ty.name IN (N'decimal', N'numeric')
-                                      THEN N'(' + CAST(c.precision AS nvarchar(3)) + N',' +
-                                           CAST(c.scale AS nvarchar(3)) + N')'
-                                      ELSE N'' END +
-                                 N', NULLIF(j.' + QUOTENAME(c.name) + N', N''''))'
-                       END AS nvarchar(max)), N', ') WITHIN GROUP (ORDER BY c.column_id)
+                       CASE x.kind WHEN N'text' THEN x.src
+                                   WHEN N'blob' THEN y.tryconv
+                                   ELSE N'CONVERT(' + x.typ + N', NULLIF(' + x.src + N', N''''))' END
+                       AS nvarchar(max)), N', ') WITHIN GROUP (ORDER BY c.column_id),
+                   @checks = STRING_AGG(CAST(
+                       CASE WHEN x.kind <> N'text'
+                            THEN N'WHEN NULLIF(' + x.src + N', N'''') IS NOT NULL AND ' + y.tryconv +
+                                 N' IS NULL THEN N''' + REPLACE(@table + N'.' + c.name, N'''', N'''''') +
+                                 N' cannot take "'' + LEFT(' + x.src + N', 200) + N''"'''
+                       END AS nvarchar(max)), N' ') WITHIN GROUP (ORDER BY c.column_id)
               FROM sys.columns c JOIN sys.types ty ON ty.user_type_id = c.user_type_id
+             CROSS APPLY (SELECT CASE WHEN ty.name IN (N'nvarchar', N'varchar', N'nchar', N'char') THEN N'text'
+                                      WHEN ty.name = N'varbinary' THEN N'blob' ELSE N'value' END AS kind,
+                                 ty.name + CASE WHEN ty.name IN (N'decimal', N'numeric')
+                                                THEN N'(' + CAST(c.precision AS nvarchar(3)) + N',' +
+                                                     CAST(c.scale AS nvarchar(3)) + N')'
+                                                ELSE N'' END AS typ,
+                                 N'j.' + QUOTENAME(c.name) AS src) x
+             CROSS APPLY (SELECT CASE x.kind
+                                     WHEN N'blob' THEN N'CAST(N'''' AS xml).value(''xs:base64Binary(sql:column("j.' +
+                                                       c.name + N'"))'', ''varbinary(max)'')'
+                                     ELSE N'TRY_CONVERT(' + x.typ + N', NULLIF(' + x.src + N', N''''))' END AS tryconv) y
              WHERE c.object_id = OBJECT_ID(N'dbo.' + QUOTENAME(@table));
             SELECT @exact = STRING_AGG(CAST(N't.' + QUOTENAME(k.value) + N' = r.' + QUOTENAME(k.value)
                                             AS nvarchar(max)), N' AND '),
@@ -111,6 +127,12 @@ BEGIN
               FROM STRING_SPLIT(@keys, N',') k WHERE k.value <> N'';
             SET @sql = N'CREATE OR ALTER PROCEDURE dbo.' + QUOTENAME(N'pel_store_' + @table) +
                        N' @member nvarchar(max) AS BEGIN SET NOCOUNT ON; ' +
+                       CASE WHEN @checks IS NULL THEN N''
+                            ELSE N'DECLARE @misfit nvarchar(2048); SELECT @misfit = CASE ' + @checks +
+                                 N' END FROM OPENJSON(@member) WITH (' + @with + N') j; ' +
+                                 N'IF @misfit IS NOT NULL BEGIN ' +
+                                 N'SET @misfit = N''PELLORAN_INSERTRESTDATA: '' + @misfit; ' +
+                                 N'THROW 50004, @misfit, 1; END; ' END +
                        N'SELECT TOP 0 * INTO #r FROM dbo.' + QUOTENAME(@table) + N'; ' +
                        N'INSERT INTO #r (' + @cols + N') SELECT ' + @vals + N' FROM OPENJSON(@member) WITH (' +
                        @with + N') j; ' +
@@ -142,7 +164,7 @@ GO
 -- One downloaded record (a JSON array with one object) into the table the service name maps
 -- to, replacing the row with the same key (see dbo.pel_make_record_stores). Members match
 -- columns without regard to case; empty text is NULL in a column that is not text; blob
--- columns take Base64.
+-- columns take Base64; a value its column cannot take is an error that names table and column.
 CREATE OR ALTER PROCEDURE dbo.PELLORAN_INSERTRESTDATA @tablenm nvarchar(128), @record nvarchar(max) AS
 BEGIN
     SET NOCOUNT ON;

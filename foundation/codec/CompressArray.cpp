@@ -178,79 +178,111 @@ std::string CompressString(std::string& text, int format, std::string& out, Ui& 
 
 namespace {
 
-// The layout rules on one stretch of text that lies between string literals.
-void CleanLayout(std::string_view layout, std::string& out)
-{
-    // Tabs go first: a tab between CR and LF leaves a pair that the next pass removes.
-    std::string untabbed;
-    untabbed.reserve(layout.size());
-    for (const char c : layout) {
-        if (c != '\t') {
-            untabbed.push_back(c);
-        }
-    }
-    std::string cleaned;
-    cleaned.reserve(untabbed.size());
-    for (size_t i = 0; i < untabbed.size(); ++i) {
-        if (untabbed[i] == '\r' && i + 1 < untabbed.size() && untabbed[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        cleaned.push_back(untabbed[i]);
-    }
-    // Pairs of blanks vanish: an even run leaves nothing, an odd run one blank. Runs are
-    // separated by other characters, so one pass leaves no pair behind.
-    for (size_t i = 0; i < cleaned.size(); ++i) {
-        if (cleaned[i] == ' ' && i + 1 < cleaned.size() && cleaned[i + 1] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(cleaned[i]);
-    }
-}
+// The one pass of CleanJsonLayout: layout characters are dropped or held until what follows
+// decides about them; a literal is copied as it stands. What is written never overtakes what
+// is read, so the text is cleaned where it lies.
+class LayoutCleaner {
+public:
+    LayoutCleaner(char* data, size_t write) : m_data(data), m_write(write) {}
 
-// The end of the string literal that opens at `at`: one past its closing quote, or the end of
-// the text when it is never closed (`closed` false). A backslash escapes the character after it.
-size_t LiteralEnd(std::string_view text, size_t at, bool& closed)
-{
-    const char quote = text[at];
-    for (size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == quote) {
-            closed = true;
-            return i + 1;
+    void Take(char c)
+    {
+        if (m_quote != 0) {
+            Emit(c);
+            if (m_escaped) {
+                m_escaped = false;
+            } else if (c == '\\') {
+                m_escaped = true;
+            } else if (c == m_quote) {
+                m_quote = 0;
+            }
+            return;
+        }
+        switch (c) {
+        case '\t':
+            return; // tabs go first: a tab between CR and LF leaves a pair that goes too
+        case '\n':
+            if (m_pendingCr) {
+                m_pendingCr = false; // a CR LF pair vanishes; blanks around it make one run
+                return;
+            }
+            break;
+        case '\r':
+            SettleCr();
+            m_pendingCr = true;
+            return;
+        case ' ':
+            SettleCr();
+            ++m_blanks;
+            return;
+        default:
+            break;
+        }
+        SettleCr();
+        SettleBlanks();
+        Emit(c);
+        if (c == '"' || c == '\'') {
+            m_quote = c;
         }
     }
-    closed = false;
-    return text.size();
-}
+
+    // The end of the text: what is held is written. Returns the new end and whether the text
+    // ends inside a literal that is never closed.
+    size_t Finish(bool& endsInLiteral)
+    {
+        SettleCr();
+        SettleBlanks();
+        endsInLiteral = m_quote != 0;
+        return m_write;
+    }
+
+private:
+    void Emit(char c) { m_data[m_write++] = c; }
+
+    // A held CR that no LF follows stays, and ends the run of blanks before it.
+    void SettleCr()
+    {
+        if (m_pendingCr) {
+            m_pendingCr = false;
+            SettleBlanks();
+            Emit('\r');
+        }
+    }
+
+    // Pairs of blanks vanish: an even run leaves nothing, an odd run one blank.
+    void SettleBlanks()
+    {
+        if (m_blanks % 2 == 1) {
+            Emit(' ');
+        }
+        m_blanks = 0;
+    }
+
+    char* m_data;
+    size_t m_write;
+    char m_quote = 0; // the quote of the literal being copied, 0 between literals
+    bool m_escaped = false;
+    bool m_pendingCr = false;
+    size_t m_blanks = 0;
+};
 
 } // namespace
+
+bool CleanJsonLayout(std::string& text, size_t from)
+{
+    LayoutCleaner cleaner(text.data(), from);
+    for (size_t read = from; read < text.size(); ++read) {
+        cleaner.Take(text[read]);
+    }
+    bool endsInLiteral = false;
+    text.resize(cleaner.Finish(endsInLiteral));
+    return endsInLiteral;
+}
 
 std::string CleanJsonText(std::string& text)
 {
     try {
-        // Only the layout between tokens is cleaned: a string literal (double or single
-        // quotes) is data and keeps every character.
-        std::string result;
-        result.reserve(text.size());
-        bool endsInLiteral = false;
-        size_t at = 0;
-        while (at < text.size()) {
-            const size_t quote = text.find_first_of("\"'", at);
-            const size_t layoutEnd = quote == std::string::npos ? text.size() : quote;
-            CleanLayout(std::string_view(text).substr(at, layoutEnd - at), result);
-            if (layoutEnd == text.size()) {
-                break;
-            }
-            bool closed = true;
-            const size_t literalEnd = LiteralEnd(text, layoutEnd, closed);
-            endsInLiteral = !closed;
-            result.append(text, layoutEnd, literalEnd - layoutEnd);
-            at = literalEnd;
-        }
-        text = std::move(result);
+        const bool endsInLiteral = CleanJsonLayout(text);
         const size_t first = text.find_first_not_of(' ');
         if (first == std::string::npos) {
             return {};

@@ -40,6 +40,11 @@ std::string CompressString(std::string& text, int format, std::string& out, Ui& 
 // blanks removed (blanks of a literal that is never closed stay).
 std::string CleanJsonText(std::string& text);
 
+// The cleaning of CleanJsonText, without its trimming, on text[from, end) in place, in one
+// pass over the whole text (a literal is followed across any length), and the text shrunk
+// to the result. Returns true when the text ends inside a literal that is never closed.
+bool CleanJsonLayout(std::string& text, size_t from = 0);
+
 // The byte-level cores. They return 0 on success, else the zlib result code (DeflateBytes:
 // Z_STREAM_ERROR for any failure); `format` is passed to zlib as the window bits.
 // Compression uses zlib's default level.

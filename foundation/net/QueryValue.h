@@ -5,9 +5,9 @@
 
 namespace drovetta {
 
-// One value of a web-service query, with the characters that would end or change it
-// ("&", "#", "%", "+", "?") percent-encoded; the rest stays as typed (the request itself
-// encodes what cannot stand in a URL at all).
+// One value of a web-service query, with every byte but the unreserved ones (letters, digits,
+// "-", ".", "_", "~") percent-encoded: any standard decoder gives back the exact text, so a
+// Base64 "+" is not read as a blank, nor "&", "=" or "#" as the query's own.
 std::string QueryValue(std::string_view value);
 
 } // namespace drovetta

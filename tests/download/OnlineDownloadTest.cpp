@@ -7,10 +7,12 @@
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 #include "tests/fixtures/websim/OnlineSalesmanSite.h"
+#include "tests/fixtures/websim/OperatorPasswords.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace drovetta {
@@ -425,6 +427,92 @@ TEST_F(OnlineDownloadTest, LargeTableKeepsTheLastRecordOfEachKey)
               std::to_string(keys));
 }
 
+// An answer of several MiB whose texts hold tabs, CR LF, runs of blanks, apostrophes, escaped
+// quotes and braces at every offset of their values, between layout that is cleaned away: every
+// value is stored as the service sent it, however the answer is worked through. Raw tabs, CRs
+// and LFs inside a text (not valid JSON, yet sent by some services) are kept as they are.
+TEST_F(OnlineDownloadTest, LargeAnswerStoresEveryCharacterOfEveryValue)
+{
+    struct Piece {
+        std::string json;  // as the service writes it inside a string
+        std::string value; // as it must be stored
+    };
+    const std::vector<Piece> escaped = {
+        {"\\t", "\t"}, {"\\r\\n", "\r\n"}, {"\\n", "\n"}, {"\\r", "\r"}, {"\\\"", "\""}, {"\\\\", "\\"},
+    };
+    const std::vector<Piece> raw = {
+        {"\t", "\t"}, {"\r\n", "\r\n"}, {"\n", "\n"}, {"\r", "\r"}, {"\t\r\n", "\t\r\n"}, {" \r\n ", " \r\n "},
+    };
+    const std::vector<Piece> common = {
+        {"  ", "  "},   {"   ", "   "}, {"'", "'"},       {"''", "''"}, {"\\\" ", "\" "}, {"}", "}"},
+        {"]", "]"},     {"{", "{"},     {"},{", "},{"},   {"x", "x"},   {"\\u00e9", "\xC3\xA9"},
+        {"\xC3\xA9", "\xC3\xA9"},       {"\\/", "/"},     {"'\\\"'", "'\"'"},
+    };
+    struct Case {
+        std::string name;
+        const std::vector<Piece>& special;
+    };
+    for (const Case& c : {Case{"escaped layout characters", escaped}, Case{"raw tabs, CRs and LFs", raw}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Piece> pieces = c.special;
+        pieces.insert(pieces.end(), common.begin(), common.end());
+        // A text of pieces from the `start`th on, after `pad` letters, with leading and trailing
+        // blanks now and then, no longer than `limit` characters.
+        auto text = [&](size_t start, size_t pad, size_t limit, Piece& out) {
+            out = {std::string(pad, 'a'), std::string(pad, 'a')};
+            if (start % 3 == 0) {
+                out = {"  " + out.json, "  " + out.value};
+            }
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                const Piece& p = pieces[(start + k) % pieces.size()];
+                if (out.value.size() + p.value.size() + 2 > limit) {
+                    break;
+                }
+                out.json += p.json;
+                out.value += p.value;
+            }
+            if (start % 4 == 0) {
+                out = {out.json + "  ", out.value + "  "};
+            }
+        };
+        std::map<std::string, std::pair<std::string, std::string>> sent;
+        std::string json = "[";
+        long records = 0;
+        for (; json.size() < 3 * 1024 * 1024 + 512 * 1024; ++records) {
+            const std::string key = "K" + std::to_string(records);
+            Piece name;
+            Piece account;
+            text(static_cast<size_t>(records), static_cast<size_t>(records % 13), 90, name);
+            text(static_cast<size_t>(records / 7), static_cast<size_t>(records % 5), 30, account);
+            sent[key] = {name.value, account.value};
+            // Layout between the tokens, which is cleaned away.
+            json += std::string(records ? ",\r\n\t" : "\t") + R"({"COMPANYCD":"C1", "PLANTCD" :  "P1",)" +
+                    "\r\n\t\"BACD\":\"B1\",\"SALESPOINTCD\":\"S1\",\"BANKCD\":\"" + key + "\",  \"BANKNM\":  \"" +
+                    name.json + "\",\t\"ACCOUNTNO\":\"" + account.json + "\",\"ACTIVE\":\"Y\"}";
+        }
+        json += "\r\n]";
+        site.Db().Exec("delete from BANK");
+        ui.Clear();
+        sim.SetTable("BANK", json);
+        ASSERT_TRUE(Download()) << Shown();
+
+        const auto rows = site.Db().Query("select BANKCD, BANKNM, ACCOUNTNO from BANK");
+        EXPECT_EQ(rows.size(), sent.size());
+        long altered = 0;
+        for (const auto& row : rows) {
+            const auto expected = sent.find(row.at(0));
+            ASSERT_NE(expected, sent.end()) << row.at(0);
+            if (row.at(1) != expected->second.first || row.at(2) != expected->second.second) {
+                if (altered++ < 3) { // the first few show how
+                    EXPECT_EQ(row.at(1), expected->second.first) << row.at(0);
+                    EXPECT_EQ(row.at(2), expected->second.second) << row.at(0);
+                }
+            }
+        }
+        EXPECT_EQ(altered, 0) << "of " << records << " records";
+    }
+}
+
 // Query values reach the service as typed, whatever characters they hold.
 TEST_F(OnlineDownloadTest, QueryValuesReachTheServiceIntact)
 {
@@ -438,6 +526,25 @@ TEST_F(OnlineDownloadTest, QueryValuesReachTheServiceIntact)
     EXPECT_EQ(access[0].Value("deviceid"), "123");
     EXPECT_EQ(access[0].Value("apptp"), "1");
     EXPECT_EQ(access[0].Value("clientsyncversion"), "1.0.0");
+}
+
+// The operator's password travels as Base64 in both access checks; a server that reads the
+// query as standard servers do ("+" a blank, "%XX" decoded) gets back the exact Base64 text,
+// whichever of "+", "/" and "=" it holds.
+TEST_F(OnlineDownloadTest, EveryOperatorPasswordReachesTheAccessChecks)
+{
+    for (const auto& c : test::kBase64ReservedPasswords) {
+        SCOPED_TRACE(c.password);
+        ui.Clear();
+        sim.AddOperator("admin", c.password);
+        state.OperatorLogin.LoginPassword = c.password;
+        const size_t before = sim.Requests("mobile_get_syncauthnik3").size();
+        ASSERT_TRUE(Download()) << Shown();
+        const auto access = sim.Requests("mobile_get_syncauthnik3");
+        ASSERT_EQ(access.size(), before + 2);
+        EXPECT_EQ(access[before].Value("password"), c.base64);
+        EXPECT_EQ(access[before + 1].Value("password"), c.base64);
+    }
 }
 
 TEST_F(OnlineDownloadTest, TransportFailuresAndTimeOutsAreFailures)

@@ -37,6 +37,62 @@ TEST(TableRecordsTest, CutsAnArrayIntoRecordTexts)
     EXPECT_FALSE(CutTableRecords(""));
 }
 
+// An answer larger than any piece the work goes in is cut as cleaning it whole cuts it, wherever
+// its values lie: shifted a byte at a time by layout in front, so that any seam would fall
+// inside every kind of value at some shift, each record comes out as it was sent.
+TEST(TableRecordsTest, LargeAnswerIsCutAsAWhole)
+{
+    const std::vector<std::string> pieces = {"\t", "\r\n", "  ", "   ", "'", "\\\"", "\\\\", "}", "]", "{",
+                                             "\r",  "\n",  " \r\n ", "\\t", "x"};
+    Records sent;
+    std::string body;
+    for (size_t i = 0; body.size() < (1u << 20) + (64u << 10); ++i) {
+        std::string value(i % 5, 'a');
+        for (size_t k = 0; k < 6; ++k) {
+            value += pieces[(i + k) % pieces.size()];
+        }
+        if (i % 3 == 0) {
+            value = "  " + value + "  ";
+        }
+        sent.push_back(R"({"K":"K)" + std::to_string(i) + R"(","V":")" + value + R"(","W":"')" + value + "'\"");
+        body += (i ? ",\r\n\t" : "") + sent.back() + "}";
+    }
+    sent.emplace_back();
+    const size_t recordLength = body.size() / (sent.size() - 1) + 2;
+    for (size_t shift = 0; shift < recordLength; ++shift) {
+        const auto records = CutTableRecords("[" + std::string(shift, '\t') + body + " \r\n]");
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), sent.size()) << shift;
+        for (size_t i = 0; i < sent.size(); ++i) {
+            ASSERT_EQ((*records)[i], sent[i]) << "shift " << shift << ", record " << i;
+        }
+    }
+}
+
+// The record procedure gets each record as a one-element array; control characters inside a
+// text become JSON escapes, so the back end stores them as they were sent; layout outside
+// texts stays as it is.
+TEST(TableRecordsTest, RecordCallTextEscapesControlCharactersInsideTexts)
+{
+    struct Case {
+        std::string record;
+        std::string call;
+    };
+    const std::vector<Case> cases = {
+        {R"({"A":"1")", R"([{"A":"1"}])"},
+        {"", "[}]"},
+        {"{\"A\":\"a\tb\r\nc\"", R"([{"A":"a\tb\r\nc"}])"},
+        {"{\"A\":\"\\\"\t\\\\\n\"", R"([{"A":"\"\t\\\n"}])"},
+        {"{\"A\":\"x\",\n\"B\":\"\x01\x1F\b\f\"", "[{\"A\":\"x\",\n\"B\":\"\\u0001\\u001f\\b\\f\"}]"},
+        {"{\"A\" :\r\"'\t'\"", "[{\"A\" :\r\"'\\t'\"}]"},
+        {"{\"A\":\"caf\xC3\xA9\t\"", "[{\"A\":\"caf\xC3\xA9\\t\"}]"},
+        {"{\"A\":\"\\\t\"", R"([{"A":"\t"}])"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RecordCallText(c.record), c.call) << c.record;
+    }
+}
+
 TEST(TableRecordsTest, LastSyncTextIsTheDateOfTheLastSend)
 {
     EXPECT_EQ(LastSyncText("01-Jan-1900 00:00:00"), "1900-01-01");

@@ -1,4 +1,5 @@
 #include "foundation/net/RestClient.h"
+#include "foundation/net/QueryValue.h"
 #include "foundation/text/Base64Core.h"
 #include "tests/fixtures/ui/RecordingUi.h"
 #include "tests/fixtures/websim/TinyProxy.h"
@@ -138,6 +139,28 @@ TEST_F(RestClientTest, QueryTextIsSentAsWritten)
     EXPECT_EQ(r.Param("companycd"), "C%201");
     EXPECT_EQ(r.Param("nik"), "Jos%C3%A9");
     EXPECT_EQ(r.Param("password"), "a+b/c==");
+}
+
+// A value encoded for a query comes back byte for byte from a server that decodes the query
+// as standard servers do ("+" a blank, "%XX" decoded), every byte value and Base64 included.
+TEST_F(RestClientTest, QueryValuesComeBackExactlyFromAStandardDecoder)
+{
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b) {
+        everyByte.push_back(static_cast<char>(b));
+    }
+    const std::string values[] = {"fn5+Pz8/b2s=", "a b+c&d=e?f#g%h/i;j:k@l,m$n!o'p(q)r*s", everyByte,
+                                  "Line\r\none", "plain-Value_1.0~"};
+    for (const std::string& value : values) {
+        const std::string url = m_sim.BaseUrl() + "get_servertime?v=" + QueryValue(value) + "&next=1";
+        ASSERT_TRUE(m_client.RestGet(url, "u", "p", kDirect).ok) << value;
+        const auto r = m_sim.Requests().back();
+        EXPECT_EQ(r.Value("v"), value);
+        EXPECT_EQ(r.Value("next"), "1");
+    }
+    EXPECT_EQ(QueryValue("plain-Value_1.0~"), "plain-Value_1.0~");
+    EXPECT_EQ(QueryValue("fn5+Pz8/b2s="), "fn5%2BPz8%2Fb2s%3D");
+    EXPECT_EQ(QueryValue("a b\xC3\xA9"), "a%20b%C3%A9");
 }
 
 TEST_F(RestClientTest, UnreachablePortIsAFailureWithoutCredentials)

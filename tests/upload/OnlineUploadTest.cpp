@@ -1,5 +1,6 @@
 #include "foundation/text/Base64Core.h"
 #include "sync/online/upload/UploadTables.h"
+#include "tests/fixtures/websim/OperatorPasswords.h"
 #include "tests/fixtures/websim/TinyProxy.h"
 #include "tests/upload/UploadSite.h"
 
@@ -186,7 +187,9 @@ TEST_F(OnlineUploadTest, AccessChecksNameTheOperatorAndTheDevice)
 
     const auto checks = sim.Requests("mobile_get_syncauthnik2");
     ASSERT_EQ(checks.size(), 2u);
-    const std::string password = Base64EncodeBytes(kOperatorPassword);
+    // The Base64 of the password, its "=" percent-encoded as every reserved character of a value.
+    const std::string password = "T3AzcmF0b3IrU2VjcmV0L3g%3D";
+    ASSERT_EQ(Base64EncodeBytes(kOperatorPassword), "T3AzcmF0b3IrU2VjcmV0L3g=");
     EXPECT_EQ(checks[0].query, "companycd=C1&plantcd=P1&bacd=B1&salespointcd=S1&nik=op1&password=" + password +
                                    "&deviceid=123&apptp=1&clientsyncversion=2.5.17");
     // The device check keeps the typed code (its blank) and the SO mark; the upload code has neither.
@@ -202,6 +205,27 @@ TEST_F(OnlineUploadTest, AccessChecksNameTheOperatorAndTheDevice)
         EXPECT_EQ(upload.slscd, "2-SLS01");
     }
     EXPECT_EQ(sim.Requests("mobile_senddataprocess").at(0).Param("slscd"), "2-SLS01");
+}
+
+// The operator's password travels as Base64 in both access checks; a server that reads the
+// query as standard servers do ("+" a blank, "%XX" decoded) gets back the exact Base64 text,
+// whichever of "+", "/" and "=" it holds.
+TEST_F(OnlineUploadTest, EveryOperatorPasswordReachesTheAccessChecks)
+{
+    FillTransactions();
+    for (const auto& c : test::kBase64ReservedPasswords) {
+        SCOPED_TRACE(c.password);
+        ui.Clear();
+        sim.AddOperator(kOperator, c.password);
+        state.OperatorLogin.LoginPassword = c.password;
+        const size_t before = sim.Requests("mobile_get_syncauthnik2").size();
+        EXPECT_TRUE(Upload().SendOnlineData(0));
+        EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
+        const auto checks = sim.Requests("mobile_get_syncauthnik2");
+        ASSERT_EQ(checks.size(), before + 2);
+        EXPECT_EQ(checks[before].Value("password"), c.base64);
+        EXPECT_EQ(checks[before + 1].Value("password"), c.base64);
+    }
 }
 
 TEST_F(OnlineUploadTest, OnlyACheckedSoBoxMarksTheDevice)

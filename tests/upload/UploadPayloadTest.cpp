@@ -161,7 +161,7 @@ TEST(UploadPayloadTest, TablesAndTheirReads)
 TEST(UploadPayloadTest, QueryValuesCannotAddParameters)
 {
     EXPECT_EQ(UploadQueryValue("SLS01"), "SLS01");
-    EXPECT_EQ(UploadQueryValue("a&apptp=1#x"), "a%26apptp=1%23x");
+    EXPECT_EQ(UploadQueryValue("a&apptp=1#x"), "a%26apptp%3D1%23x");
     EXPECT_EQ(UploadQueryValue("50%+?"), "50%25%2B%3F");
 }
 

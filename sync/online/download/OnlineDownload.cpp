@@ -244,7 +244,7 @@ std::string OnlineDownload::AccessQuery(const std::string& nik, const std::strin
 {
     // The password goes as Base64, as the upload sends it.
     return LocationQuery() + "&nik=" + QueryValue(nik) +
-           "&password=" + EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec) +
+           "&password=" + QueryValue(EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec)) +
            "&deviceid=" + QueryValue(deviceId) + "&apptp=" + appType +
            "&clientsyncversion=" + QueryValue(m_clientVersion);
 }
@@ -488,7 +488,7 @@ void OnlineDownload::InsertRestData(const std::string& table, const std::string&
 {
     auto connection = m_backEnd.OpenBackEnd();
     connection->RunToEnd(StoredProcedureCall(*connection, m_backEnd.Dialect(), "PELLORAN_INSERTRESTDATA", 2),
-                         {table, "[" + record + "}]"});
+                         {table, RecordCallText(record)});
 }
 
 void OnlineDownload::CleanInactive(const Run& run)

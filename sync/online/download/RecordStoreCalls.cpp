@@ -3,6 +3,7 @@
 #include "odbc/OdbcConnection.h"
 #include "odbc/PgArrayAppend.h"
 #include "odbc/StoredProcedure.h"
+#include "sync/online/download/TableRecords.h"
 
 namespace drovetta {
 namespace {
@@ -31,9 +32,7 @@ RecordStoreCalls::RecordStoreCalls(OdbcConnection& connection, const SqlDialect&
 
 void RecordStoreCalls::Add(std::string_view record)
 {
-    std::string text;
-    text.reserve(record.size() + 3);
-    text.append("[").append(record).append("}]");
+    std::string text = RecordCallText(record);
     if (m_single) {
         m_single->Execute({m_table, std::move(text)});
         m_single->Drain();

@@ -12,7 +12,7 @@ namespace drovetta {
 class OdbcConnection;
 
 // Calls the back end's record procedure PELLORAN_INSERTRESTDATA once per record, each call
-// with the table name and the record as a one-element array ("[" record "}]"), in the order
+// with the table name and the record as a one-element array (RecordCallText), in the order
 // the records come. On PostgreSQL, where the procedure is a function, many calls travel in
 // one statement (the records as one array parameter, the function called for each element
 // in order), so a large table does not wait for a round trip per record; elsewhere each

@@ -7,32 +7,36 @@
 namespace drovetta {
 namespace {
 
-// Pieces cleaned at a time: the cleaning copies what it works on.
-constexpr size_t kCleanSlice = 1 << 20;
-
-bool Plain(char c)
+// A JSON string may not hold these raw; they are written as escapes.
+bool IsControl(char c)
 {
-    return c != '\t' && c != '\r' && c != '\n' && c != ' ';
+    return static_cast<unsigned char>(c) < 0x20;
 }
 
-// Cleans text[from, end) in place, a slice at a time, and returns the new end. A slice ends
-// right after a character that the cleaning neither removes nor pairs with its neighbour, so
-// cleaning slice by slice gives what cleaning the whole text gives.
-size_t CleanInPlace(std::string& text, size_t from)
+void AppendEscaped(std::string& out, char c)
 {
-    size_t write = from;
-    for (size_t read = from; read < text.size();) {
-        size_t end = std::min(text.size(), read + kCleanSlice);
-        while (end < text.size() && !Plain(text[end - 1])) {
-            ++end;
-        }
-        std::string slice = text.substr(read, end - read);
-        CleanJsonText(slice);
-        std::copy(slice.begin(), slice.end(), text.begin() + static_cast<std::ptrdiff_t>(write));
-        write += slice.size();
-        read = end;
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+    case '\t':
+        out += "\\t";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\b':
+        out += "\\b";
+        break;
+    case '\f':
+        out += "\\f";
+        break;
+    default:
+        out += "\\u00";
+        out += kHex[(static_cast<unsigned char>(c) >> 4) & 15];
+        out += kHex[static_cast<unsigned char>(c) & 15];
     }
-    return write;
 }
 
 } // namespace
@@ -50,9 +54,10 @@ TableCut CutTableText(std::string& text, const std::function<void(std::string_vi
     begin = std::min(text.find_first_not_of(' ', begin), text.size());
     size_t last = text.find_last_not_of(' ');
     text.resize(last == std::string::npos || last < begin ? begin : last + 1);
-    const size_t end = CleanInPlace(text, begin);
+    // One pass over the whole answer: a value is cleaned as a value wherever it lies in it.
+    CleanJsonLayout(text, begin);
 
-    const std::string_view body(text.data() + begin, end - begin);
+    const std::string_view body(text.data() + begin, text.size() - begin);
     bool inString = false;
     bool escaped = false;
     int depth = 0;
@@ -110,6 +115,40 @@ std::optional<std::vector<std::string>> CutTableRecords(const std::string& decom
         return std::nullopt;
     }
     return records;
+}
+
+std::string RecordCallText(std::string_view record)
+{
+    std::string text;
+    text.reserve(record.size() + 3);
+    text += '[';
+    if (std::none_of(record.begin(), record.end(), IsControl)) {
+        text.append(record);
+    } else {
+        // Only inside strings: a lone CR or LF between tokens is layout the back end reads.
+        bool inString = false;
+        bool escaped = false;
+        for (const char c : record) {
+            if (inString && IsControl(c)) {
+                if (escaped) {
+                    text.pop_back(); // a backslash before a raw control character escapes it
+                    escaped = false;
+                }
+                AppendEscaped(text, c);
+                continue;
+            }
+            text += c;
+            if (escaped) {
+                escaped = false;
+            } else if (inString && c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = !inString;
+            }
+        }
+    }
+    text += "}]";
+    return text;
 }
 
 } // namespace drovetta

@@ -23,6 +23,12 @@ struct TableCut {
 // answer is never held twice.
 TableCut CutTableText(std::string& text, const std::function<void(std::string_view record)>& record);
 
+// The record procedure's argument for one record text: the record as a one-element array
+// ("[" record "}]"). A control character inside a string (a raw tab, CR or LF that a service
+// sent in a text) is written as its JSON escape, so the back end stores that very character
+// instead of refusing the record.
+std::string RecordCallText(std::string_view record);
+
 // The same over a copy, all records at once; an empty text gives nullopt. Without a closing
 // bracket the whole text is cut.
 std::optional<std::vector<std::string>> CutTableRecords(const std::string& decompressed);

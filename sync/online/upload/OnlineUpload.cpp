@@ -121,8 +121,9 @@ bool OnlineUpload::CheckAccess(int soFlag, const std::string& prefix, const std:
         return false;
     }
     const std::string base = m_form.txtServiceURL() + "mobile_get_syncauthnik2?" + LocationQuery();
-    // The service expects the operator's password Base64-encoded, as it stands.
-    const std::string password = EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec);
+    // The service expects the operator's password Base64-encoded; as a query value it is
+    // percent-encoded like any other, so the service decodes the Base64 text unchanged.
+    const std::string password = UploadQueryValue(EncodeBase64(m_state.OperatorLogin.LoginPassword, m_codec));
     const std::string version = "&clientsyncversion=" + m_version.Text();
 
     const std::string operatorUrl = base + "&nik=" + UploadQueryValue(m_state.OperatorLogin.LoginUser) +

@@ -65,8 +65,8 @@ private:
     std::optional<Catalogue> m_ownCatalogue;
 };
 
-// A value as it may stand in a query string: the characters that would end it or change its
-// meaning there ("&", "#", "%", "+", "?") percent-encoded, everything else as typed.
+// A value as it may stand in a query string: every byte but letters, digits, "-", ".", "_"
+// and "~" percent-encoded (QueryValue, shared with the download).
 std::string UploadQueryValue(const std::string& value);
 
 } // namespace drovetta
