@@ -346,6 +346,53 @@ TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTh
     EXPECT_FALSE(IsOpen(windows, "frmSvrConfig"));
 }
 
+// Records, in order, which of the program's windows were shown or raised: the last one is on top.
+class StackingRecorder : public QObject {
+public:
+    StackingRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~StackingRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::string Top() const { return m_order.empty() ? std::string() : m_order.back(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->isWindow() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange)) {
+            m_order.push_back(widget->objectName().toStdString());
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_order;
+};
+
+TEST_F(StartupWindowsTest, TheSettingsWindowOfAFailedStartStaysAboveTheSplashWithTheKeyboard)
+{
+    const AppPaths paths = UnreachableHome("windows_on_top");
+
+    RoutingUi ui;
+    BackEnd backEnd(m_state, ui, paths);
+    ConsoleWindows windows(m_state, ui, backEnd, paths);
+    ui.m_windows = &windows;
+    windows.Register("frmSvrConfig", [&] { return new frmSvrConfig(m_state, ui, backEnd, paths); });
+    StackingRecorder stacking;
+
+    QWidget* splash = windows.Show("frmSplash");
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(IsOpen(windows, "frmSvrConfig"));
+    ASSERT_TRUE(splash->isVisible());
+    QWidget* settings = windows.Window("frmSvrConfig");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(stacking.Top(), "frmSvrConfig");
+    EXPECT_EQ(QApplication::activeWindow(), settings);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), settings);
+    delete splash;
+}
+
 TEST_F(StartupWindowsTest, EscapeOnAFailedSplashLeavesTheSettingsWindowRunningTheProgram)
 {
     const AppPaths paths = UnreachableHome("windows_escape");
