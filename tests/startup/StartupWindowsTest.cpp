@@ -323,29 +323,6 @@ TEST_F(StartupWindowsTest, AStartRunsFromTheSplashThroughTheLoginToTheMainWindow
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTheLogin)
-{
-    const AppPaths paths = UnreachableHome("windows_unreachable");
-
-    RoutingUi ui;
-    BackEnd backEnd(m_state, ui, paths);
-    ConsoleWindows windows(m_state, ui, backEnd, paths);
-    ui.m_windows = &windows;
-    windows.Register("frmSvrConfig", [&] { return new frmSvrConfig(m_state, ui, backEnd, paths); });
-
-    auto* splash = dynamic_cast<frmSplash*>(windows.Show("frmSplash"));
-    ASSERT_NE(splash, nullptr);
-    EXPECT_FALSE(splash->Timer1().isActive()); // no progress after a failed check
-    EXPECT_EQ(ui.ShowRequests(), std::vector<std::string>{"frmSvrConfig"});
-    ASSERT_TRUE(IsOpen(windows, "frmSvrConfig"));
-    EXPECT_EQ(ui.Messages().size(), 2u);
-    EXPECT_TRUE(IsOpen(windows, "frmSplash")); // it stays, without progress
-
-    dynamic_cast<frmSvrConfig*>(windows.Window("frmSvrConfig"))->cmdExit_Click();
-    EXPECT_TRUE(IsOpen(windows, "frmLogin"));
-    EXPECT_FALSE(IsOpen(windows, "frmSvrConfig"));
-}
-
 // Records, in order, which of the program's windows were shown or raised: the last one is on top.
 class StackingRecorder : public QObject {
 public:
@@ -368,9 +345,9 @@ private:
     std::vector<std::string> m_order;
 };
 
-TEST_F(StartupWindowsTest, TheSettingsWindowOfAFailedStartStaysAboveTheSplashWithTheKeyboard)
+TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTheLogin)
 {
-    const AppPaths paths = UnreachableHome("windows_on_top");
+    const AppPaths paths = UnreachableHome("windows_unreachable");
 
     RoutingUi ui;
     BackEnd backEnd(m_state, ui, paths);
@@ -379,18 +356,25 @@ TEST_F(StartupWindowsTest, TheSettingsWindowOfAFailedStartStaysAboveTheSplashWit
     windows.Register("frmSvrConfig", [&] { return new frmSvrConfig(m_state, ui, backEnd, paths); });
     StackingRecorder stacking;
 
-    QWidget* splash = windows.Show("frmSplash");
+    auto* splash = dynamic_cast<frmSplash*>(windows.Show("frmSplash"));
     ASSERT_NE(splash, nullptr);
+    EXPECT_FALSE(splash->Timer1().isActive()); // no progress after a failed check
+    EXPECT_EQ(ui.ShowRequests(), std::vector<std::string>{"frmSvrConfig"});
     ASSERT_TRUE(IsOpen(windows, "frmSvrConfig"));
-    ASSERT_TRUE(splash->isVisible());
+    EXPECT_EQ(ui.Messages().size(), 2u);
+    EXPECT_TRUE(IsOpen(windows, "frmSplash")); // it stays, without progress
+
+    // The settings window, opened during the splash's check, is the one on top, with the keyboard.
     QWidget* settings = windows.Window("frmSvrConfig");
     QCoreApplication::processEvents();
-
     EXPECT_EQ(stacking.Top(), "frmSvrConfig");
     EXPECT_EQ(QApplication::activeWindow(), settings);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->window(), settings);
-    delete splash;
+
+    dynamic_cast<frmSvrConfig*>(windows.Window("frmSvrConfig"))->cmdExit_Click();
+    EXPECT_TRUE(IsOpen(windows, "frmLogin"));
+    EXPECT_FALSE(IsOpen(windows, "frmSvrConfig"));
 }
 
 TEST_F(StartupWindowsTest, EscapeOnAFailedSplashLeavesTheSettingsWindowRunningTheProgram)
