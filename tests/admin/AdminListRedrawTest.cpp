@@ -1,6 +1,7 @@
 // The administration lists as the operator sees them: the main window shown and active on the
 // program's own Ui, every button pressed with the mouse (so the keyboard focus moves as it does
 // for a user), and what the list draws on the screen compared with the back end's rows.
+#include "console/admin/EditButtons.h"
 #include "console/mainwindow/QtUi.h"
 #include "console/mainwindow/frmMain.h"
 #include "tests/admin/AdminSite.h"
@@ -138,16 +139,12 @@ protected:
     std::unique_ptr<frmMain> m_window;
 };
 
-// One administration pane: its button, list, edit buttons, the field a row is keyed by, how a
-// new row is typed in, and the query of the rows the back end holds.
+// One administration pane: its button, its list, its edit buttons, the field a row is keyed
+// by, how a new row is typed in, and the query of the rows the back end holds.
 struct AdminPane {
     const char* open;
     const char* list;
-    const char* add;
-    const char* edit;
-    const char* del;
-    const char* save;
-    const char* undo;
+    admin::EditButtons::Names buttons;
     const char* key;
     std::vector<std::pair<const char*, const char*>> newRow; // field, text (after the key)
     const char* backEndKeys;
@@ -163,21 +160,13 @@ TEST_F(AdminListRedrawTest, AfterEverySaveAndDeleteTheListOnScreenShowsTheBackEn
     const std::vector<AdminPane> panes = {
         {"cmdUser",
          "listUsers",
-         "cmdAddDevice",
-         "cmdEditDevice",
-         "cmdDeleteDevice",
-         "cmdSaveDevice",
-         "cmdUndoDevice",
+         {"cmdAddDevice", "cmdEditDevice", "cmdDeleteDevice", "cmdSaveDevice", "cmdUndoDevice"},
          "txtDeviceID",
          {{"txtSLSCD", "S009"}, {"cboDevice", "ANDROID"}},
          "select DevID from usersDevice"},
         {"cmdUserLev",
          "ListUsersPrg",
-         "cmdAddLev",
-         "cmdEditLev",
-         "cmdDelLev",
-         "cmdSaveLev",
-         "cmdUndoLev",
+         {"cmdAddLev", "cmdEditLev", "cmdDelLev", "cmdSaveLev", "cmdUndoLev"},
          "txtUserLev",
          {{"txtPassLev", "pw-9"}, {"cboLev", "User"}},
          "select UserName from UsersSec"},
@@ -199,32 +188,32 @@ TEST_F(AdminListRedrawTest, AfterEverySaveAndDeleteTheListOnScreenShowsTheBackEn
 
         // The operator's sequence that left the new row off the screen.
         ClickRow(pane.list, 0);
-        Press(pane.edit);
-        Press(pane.undo);
-        Press(pane.add);
+        Press(pane.buttons.edit);
+        Press(pane.buttons.undo);
+        Press(pane.buttons.add);
         typeNewRow("new1");
-        Press(pane.save);
+        Press(pane.buttons.save);
         shows("select, EDIT, UNDO, ADD, SAVE");
 
         ClickRow(pane.list, 1);
-        Press(pane.edit);
+        Press(pane.buttons.edit);
         Type(pane.key, "renamed");
-        Press(pane.save);
+        Press(pane.buttons.save);
         shows("EDIT, SAVE");
 
         ClickRow(pane.list, 0);
-        Press(pane.del);
+        Press(pane.buttons.del);
         shows("DELETE");
 
-        Press(pane.add);
+        Press(pane.buttons.add);
         typeNewRow("new2");
-        Press(pane.save);
+        Press(pane.buttons.save);
         shows("DELETE, ADD, SAVE");
 
         ClickRow(pane.list, 0);
-        Press(pane.edit);
-        Press(pane.undo);
-        Press(pane.del);
+        Press(pane.buttons.edit);
+        Press(pane.buttons.undo);
+        Press(pane.buttons.del);
         shows("EDIT, UNDO, DELETE");
     }
 }
