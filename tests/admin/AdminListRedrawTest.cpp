@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -171,50 +172,51 @@ TEST_F(AdminListRedrawTest, AfterEverySaveAndDeleteTheListOnScreenShowsTheBackEn
          {{"txtPassLev", "pw-9"}, {"cboLev", "User"}},
          "select UserName from UsersSec"},
     };
+    // What the operator does, each run ended by a SAVE or a DELETE: "row N" clicks a row of the
+    // list, "new KEY" types a new row, "key KEY" only its key, any other word presses that button.
+    const std::vector<std::vector<std::string>> runs = {
+        {"row 0", "EDIT", "UNDO", "ADD", "new new1", "SAVE"}, // the one that left the new row off the screen
+        {"row 1", "EDIT", "key renamed", "SAVE"},
+        {"row 0", "DELETE"},
+        {"ADD", "new new2", "SAVE"},
+        {"row 0", "EDIT", "UNDO", "DELETE"},
+    };
     for (const AdminPane& pane : panes) {
         SCOPED_TRACE(pane.list);
-        const auto shows = [&](const char* after) {
+        const std::map<std::string, const char*> buttons = {{"ADD", pane.buttons.add},
+                                                            {"EDIT", pane.buttons.edit},
+                                                            {"DELETE", pane.buttons.del},
+                                                            {"SAVE", pane.buttons.save},
+                                                            {"UNDO", pane.buttons.undo}};
+        const auto act = [&](const std::string& step) {
+            const std::string word = step.substr(0, step.find(' '));
+            const std::string rest = step.substr(word.size() + (word.size() < step.size() ? 1 : 0));
+            if (word == "row") {
+                ClickRow(pane.list, std::stoi(rest));
+            } else if (word == "new" || word == "key") {
+                Type(pane.key, rest.c_str());
+                for (std::size_t i = 0; word == "new" && i < pane.newRow.size(); ++i) {
+                    Type(pane.newRow[i].first, pane.newRow[i].second);
+                }
+            } else {
+                Press(buttons.at(word));
+            }
+        };
+        const auto shows = [&](const std::string& after) {
             EXPECT_EQ(ListKeys(pane.list), BackEndKeys(pane.backEndKeys)) << after;
             EXPECT_TRUE(ScreenShowsTheList(pane.list)) << after;
         };
-        const auto typeNewRow = [&](const char* key) {
-            Type(pane.key, key);
-            for (const auto& [field, text] : pane.newRow) {
-                Type(field, text);
-            }
-        };
+
         Press(pane.open);
         shows("opening the pane");
-
-        // The operator's sequence that left the new row off the screen.
-        ClickRow(pane.list, 0);
-        Press(pane.buttons.edit);
-        Press(pane.buttons.undo);
-        Press(pane.buttons.add);
-        typeNewRow("new1");
-        Press(pane.buttons.save);
-        shows("select, EDIT, UNDO, ADD, SAVE");
-
-        ClickRow(pane.list, 1);
-        Press(pane.buttons.edit);
-        Type(pane.key, "renamed");
-        Press(pane.buttons.save);
-        shows("EDIT, SAVE");
-
-        ClickRow(pane.list, 0);
-        Press(pane.buttons.del);
-        shows("DELETE");
-
-        Press(pane.buttons.add);
-        typeNewRow("new2");
-        Press(pane.buttons.save);
-        shows("DELETE, ADD, SAVE");
-
-        ClickRow(pane.list, 0);
-        Press(pane.buttons.edit);
-        Press(pane.buttons.undo);
-        Press(pane.buttons.del);
-        shows("EDIT, UNDO, DELETE");
+        for (const auto& run : runs) {
+            std::string done;
+            for (const std::string& step : run) {
+                act(step);
+                done += (done.empty() ? "" : ", ") + step;
+            }
+            shows(done);
+        }
     }
 }
 
