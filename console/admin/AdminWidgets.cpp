@@ -25,4 +25,9 @@ void FitColumnsToContents(QTreeWidget* list)
     list->header()->setStretchLastSection(true);
 }
 
+void ShowRefilledRows(QTreeWidget* list)
+{
+    list->doItemsLayout(); // repaints the whole list as well
+}
+
 } // namespace drovetta::admin

@@ -28,4 +28,9 @@ QLineEdit* AddLabelledEdit(QGridLayout* grid, int row, const QString& caption, c
 // last one takes the room that is left.
 void FitColumnsToContents(QTreeWidget* list);
 
+// Lays a refilled list out at once, which repaints all of it. Left to the view's own delayed
+// layout, the layout can run inside the header's paint (sizing the columns to the new
+// contents), and the repaint it asks for there is lost: the old rows stay on screen.
+void ShowRefilledRows(QTreeWidget* list);
+
 } // namespace drovetta::admin

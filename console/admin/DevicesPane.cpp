@@ -101,6 +101,7 @@ void DevicesPane::LoadDevicesList()
             m_listUsers, {ToQ(row.DevID), ToQ(row.SLSCD), ToQ(row.Devices), ToQ(row.Type), ToQ(row.UserID)});
         item->setIcon(0, icon);
     }
+    admin::ShowRefilledRows(m_listUsers);
 }
 
 void DevicesPane::ClearDeviceBoxes()

@@ -80,6 +80,7 @@ void UsersPane::LoadUsersList()
         auto* item = new QTreeWidgetItem(m_ListUsersPrg, {ToQ(row.UserName), ToQ(row.UsrLevel)});
         item->setIcon(0, icon);
     }
+    admin::ShowRefilledRows(m_ListUsersPrg);
 }
 
 void UsersPane::ClearUserBoxes()

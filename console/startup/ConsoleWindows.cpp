@@ -62,6 +62,7 @@ QWidget* ConsoleWindows::ShowSplash()
     auto* splash = new frmSplash(m_state, m_ui, m_backEnd, m_paths);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     m_open["frmSplash"] = splash;
+    const std::map<std::string, QPointer<QWidget>> before = m_open;
     if (splash->Form_Load() == VersionCheckOutcome::EndProgram) {
         delete splash;
         // Queued, so it also ends a program whose event loop has not started yet.
@@ -69,6 +70,16 @@ QWidget* ConsoleWindows::ShowSplash()
         return nullptr;
     }
     splash->show();
+    // The load shows its windows before the splash (the settings window of a failed
+    // connection): they wait for the operator, so they go back on top, with the keyboard.
+    for (const auto& [name, window] : m_open) {
+        const auto earlier = before.find(name);
+        const bool openedByLoad = earlier == before.end() || earlier->second != window;
+        if (openedByLoad && window && window != splash && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
     return splash;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/SettingIni.h"
 #include "foundation/settings/StoredPassword.h"
+#include "foundation/text/PlainLayout.h"
 #include "odbc/OdbcStatement.h"
 #include "odbc/StoredProcedure.h"
 
@@ -68,7 +69,8 @@ bool BackEnd::ConnectBackEnd()
         m_state.Cn->Open(OdbcConnectionString::ForBackEnd(m_state.Driver, s.Server, s.Database, s.UserID, s.Password));
         return true;
     } catch (const std::exception& e) {
-        m_ui.MessageBox(e.what(), MsgOkOnly, "");
+        // Drivers lay their messages out for a terminal (tabs, line feeds); a box shows the words.
+        m_ui.MessageBox(PlainLayout(e.what()), MsgOkOnly, "");
         m_ui.RequestShowWindow("frmSvrConfig");
         return false;
     }

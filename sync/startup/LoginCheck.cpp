@@ -5,6 +5,7 @@
 #include "foundation/settings/SettingIni.h"
 #include "foundation/settings/StoredPassword.h"
 #include "foundation/text/BlankTrim.h"
+#include "foundation/text/PlainLayout.h"
 #include "odbc/OdbcStatement.h"
 
 namespace drovetta {
@@ -86,7 +87,7 @@ LoginOutcome LoginCheck::CheckUsersSec(const std::string& userName, const std::s
         login.UsrLevel = rows.Text("UsrLevel");
         return LoginOutcome::LoggedIn;
     } catch (const OdbcError& e) {
-        m_ui.MessageBox(std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what(), MsgOkOnly, "");
+        m_ui.MessageBox(std::to_string(BackEnd::ErrorNumber(e)) + ": " + PlainLayout(e.what()), MsgOkOnly, "");
         m_ui.RequestShowWindow("frmSvrConfig");
         return LoginOutcome::Failed;
     } catch (const std::exception& e) {

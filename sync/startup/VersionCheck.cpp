@@ -1,5 +1,6 @@
 #include "sync/startup/VersionCheck.h"
 
+#include "foundation/text/PlainLayout.h"
 #include "odbc/OdbcStatement.h"
 
 #include <charconv>
@@ -59,7 +60,7 @@ VersionCheck::VersionCheck(EngineState& state, Ui& ui, BackEnd& backEnd, AppVers
 
 void VersionCheck::ShowError(long number, const std::string& description)
 {
-    m_ui.MessageBox(std::to_string(number) + ": " + description, MsgOkOnly, "");
+    m_ui.MessageBox(std::to_string(number) + ": " + PlainLayout(description), MsgOkOnly, "");
 }
 
 void VersionCheck::ReadLocationCodes()

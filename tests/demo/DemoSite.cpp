@@ -205,14 +205,18 @@ void DemoSite::Make(const Options& options, std::ostream& out)
     out << "console login:  user " << kConsoleUser << ", password " << kConsolePassword << "\n"
         << "program folder: " << site.ProgramFolder().string() << "\n"
         << "work folder:    " << site.WorkFolder().string() << "\n";
-    // adb lists the handhelds by serial; the console's poll takes the last one listed.
-    std::string shown;
-    for (const auto& salesman : data.Salesmen()) {
-        shown = std::max(shown, salesman.deviceId);
-    }
     for (const auto& salesman : data.Salesmen()) {
         out << "salesman " << salesman.code << " (type " << salesman.type << "): handheld " << salesman.deviceId
-            << (salesman.deviceId == shown ? "  <- the handheld the console shows" : "") << "\n";
+            << "\n";
+    }
+    // The console's poll takes the last device line of "adb devices"; the fake adb lists its
+    // handhelds by serial, so that is the greatest serial.
+    const auto shown = std::max_element(data.Salesmen().begin(), data.Salesmen().end(),
+                                        [](const auto& a, const auto& b) { return a.deviceId < b.deviceId; });
+    if (shown != data.Salesmen().end()) {
+        out << "console shows:  handheld " << shown->deviceId << " of salesman " << shown->code << "\n"
+            << "                (its device poll takes the last handheld \"adb devices\" lists, and the fake adb\n"
+            << "                lists them by serial)\n";
     }
 }
 

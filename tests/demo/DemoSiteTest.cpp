@@ -30,6 +30,7 @@ TEST_F(DemoSiteTest, PreparedTwiceThenServedItSendsAndGets)
     Psql(Database(), "insert into Visit (VISITNO) values ('KEPT-OVER-A-RERUN')");
     ASSERT_EQ(DemoSiteScript("prepare", folder, &printed), 0) << printed;
     EXPECT_NE(printed.find("console login:  user admin, password admin0001"), std::string::npos) << printed;
+    const std::string prepared = printed;
     EXPECT_EQ(Psql(Database(), "select count(*) from Visit where VISITNO = 'KEPT-OVER-A-RERUN'"), "1\n")
         << "a second preparation on the same day keeps the database";
 
@@ -72,6 +73,10 @@ TEST_F(DemoSiteTest, PreparedTwiceThenServedItSendsAndGets)
     const std::string device = form.fldDeviceName();
     const std::string salesman = Psql(Database(), "select SLSCD from usersDevice where DevID = '" + device + "'");
     ASSERT_EQ(salesman.size(), 5u) << "the handheld shown is a demo salesman's: " << device << " " << salesman;
+    // What the preparation says the console shows is what its poll shows.
+    EXPECT_NE(prepared.find("console shows:  handheld " + device + " of salesman " + salesman.substr(0, 4) + "\n"),
+              std::string::npos)
+        << prepared;
     form.txtSLSANDR(salesman.substr(0, 4));
     const DemoDay today = DemoDay::Today();
     form.tglANDRMulai(DateTime{today.year, today.month, today.day});

@@ -4,6 +4,7 @@
 #include "foundation/settings/PasswordCipher.h"
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
+#include "tests/startup/RefusingBackEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,15 @@ TEST_F(LoginCheckTest, AFailedCheckAsksForTheSettingsWindowAndShowsNoPassword)
     }
     EXPECT_TRUE(m_ui.Statuses().empty());
     EXPECT_EQ(m_state.OperatorLogin.LoginPassword, "");
+}
+
+TEST_F(LoginCheckTest, ARefusedConnectionIsShownAsPlainTextWithTheDriversWords)
+{
+    const AppPaths paths = test::RefusingHome(s_site->Paths(), "login_refused");
+    EXPECT_EQ(Login("admin", "Adm1n pass", &paths), LoginOutcome::Failed);
+    EXPECT_EQ(m_ui.ShowRequests(), std::vector<std::string>{"frmSvrConfig"});
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    test::ExpectPlainRefusal(m_ui.Messages()[0].text);
 }
 
 } // namespace

@@ -323,6 +323,28 @@ TEST_F(StartupWindowsTest, AStartRunsFromTheSplashThroughTheLoginToTheMainWindow
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// Records, in order, which of the program's windows were shown or raised: the last one is on top.
+class StackingRecorder : public QObject {
+public:
+    StackingRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~StackingRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::string Top() const { return m_order.empty() ? std::string() : m_order.back(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->isWindow() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange)) {
+            m_order.push_back(widget->objectName().toStdString());
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_order;
+};
+
 TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTheLogin)
 {
     const AppPaths paths = UnreachableHome("windows_unreachable");
@@ -332,6 +354,7 @@ TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTh
     ConsoleWindows windows(m_state, ui, backEnd, paths);
     ui.m_windows = &windows;
     windows.Register("frmSvrConfig", [&] { return new frmSvrConfig(m_state, ui, backEnd, paths); });
+    StackingRecorder stacking;
 
     auto* splash = dynamic_cast<frmSplash*>(windows.Show("frmSplash"));
     ASSERT_NE(splash, nullptr);
@@ -340,6 +363,14 @@ TEST_F(StartupWindowsTest, AnUnreachableBackEndLeadsThroughTheSettingsWindowToTh
     ASSERT_TRUE(IsOpen(windows, "frmSvrConfig"));
     EXPECT_EQ(ui.Messages().size(), 2u);
     EXPECT_TRUE(IsOpen(windows, "frmSplash")); // it stays, without progress
+
+    // The settings window, opened during the splash's check, is the one on top, with the keyboard.
+    QWidget* settings = windows.Window("frmSvrConfig");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stacking.Top(), "frmSvrConfig");
+    EXPECT_EQ(QApplication::activeWindow(), settings);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), settings);
 
     dynamic_cast<frmSvrConfig*>(windows.Window("frmSvrConfig"))->cmdExit_Click();
     EXPECT_TRUE(IsOpen(windows, "frmLogin"));

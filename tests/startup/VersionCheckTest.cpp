@@ -4,6 +4,7 @@
 #include "foundation/settings/PasswordCipher.h"
 #include "tests/fixtures/backend/BackEndSite.h"
 #include "tests/fixtures/ui/RecordingUi.h"
+#include "tests/startup/RefusingBackEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,16 @@ TEST_F(VersionCheckTest, AnUnreachableBackEndAsksForTheSettingsWindowAndNeverSho
     for (const auto& status : m_ui.Statuses()) {
         EXPECT_EQ(status.find(secret), std::string::npos) << status;
     }
+}
+
+TEST_F(VersionCheckTest, ARefusedConnectionIsShownAsPlainTextWithTheDriversWords)
+{
+    SetVersion("123");
+    EXPECT_EQ(Run(test::RefusingHome(s_site->Paths(), "refused")), VersionCheckOutcome::Failed);
+    EXPECT_EQ(m_ui.ShowRequests(), std::vector<std::string>{"frmSvrConfig"});
+    ASSERT_EQ(m_ui.Messages().size(), 2u); // the connection's own message, then the check's
+    test::ExpectPlainRefusal(m_ui.Messages()[0].text);
+    EXPECT_EQ(m_ui.Messages()[1].text.find('\t'), std::string::npos) << m_ui.Messages()[1].text;
 }
 
 TEST(AppVersionTest, NumberAndTexts)
