@@ -47,12 +47,12 @@ private:
     std::optional<std::string> m_old;
 };
 
-// What the programs carry is what the schema folder holds, to the byte (the catalogue has
-// notes in UTF-8 and the scripts every kind of quote): a build never runs on stale files.
+// What the programs carry is what the schema folder holds, to the byte (quotes, backslashes
+// and line ends of the scripts included): a build never runs on stale files.
 TEST(BuiltInSchemaFiles, AreTheSchemaFolderFilesByteForByte)
 {
-    for (const char* name : {"catalogue.txt", PostgresBackEnd::ProceduresFileName(),
-                             SqlServerBackEnd::ProceduresFileName()}) {
+    for (const char* name :
+         {"catalogue.txt", PostgresBackEnd::ProceduresFileName(), SqlServerBackEnd::ProceduresFileName()}) {
         const auto built = BuiltInSchemaFiles::Find(name);
         ASSERT_TRUE(built) << name;
         const std::string source = test::ReadBytes(kSourceSchema / name);
