@@ -1,14 +1,11 @@
 #include "schema/Catalogue.h"
 
+#include "schema/BuiltInSchemaFiles.h"
 #include "schema/Identifier.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#ifndef DROVETTA_SCHEMA_DIR
-#define DROVETTA_SCHEMA_DIR "schema"
-#endif
 
 namespace drovetta {
 namespace {
@@ -174,15 +171,29 @@ std::optional<Catalogue> Catalogue::Parse(const std::string& text, std::string& 
     return catalogue;
 }
 
-std::filesystem::path Catalogue::SchemaFolder()
+std::optional<std::filesystem::path> Catalogue::SchemaFolder()
 {
     const char* dir = std::getenv("DROVETTA_SCHEMA_DIR");
-    return (dir && *dir) ? std::filesystem::path(dir) : std::filesystem::path(DROVETTA_SCHEMA_DIR);
+    if (!dir || !*dir) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(dir);
 }
 
 std::optional<Catalogue> Catalogue::LoadDefault(std::string& error)
 {
-    return Load(SchemaFolder() / "catalogue.txt", error);
+    if (const auto folder = SchemaFolder()) {
+        return Load(*folder / "catalogue.txt", error);
+    }
+    const auto text = ReadSchemaFile("catalogue.txt", error);
+    if (!text) {
+        return std::nullopt;
+    }
+    auto catalogue = Parse(*text, error);
+    if (!catalogue) {
+        error = "built-in catalogue.txt: " + error;
+    }
+    return catalogue;
 }
 
 std::vector<const CatalogueTable*> Catalogue::TablesIn(TablePlace place) const
@@ -224,7 +235,16 @@ const CatalogueTable* Catalogue::TableForService(const std::string& serviceName)
 
 std::optional<std::string> Catalogue::ReadSchemaFile(const std::string& name, std::string& error)
 {
-    const std::filesystem::path file = SchemaFolder() / name;
+    const auto folder = SchemaFolder();
+    if (!folder) {
+        const auto text = BuiltInSchemaFiles::Find(name);
+        if (!text) {
+            error = name + " is not built into this program";
+            return std::nullopt;
+        }
+        return std::string(*text);
+    }
+    const std::filesystem::path file = *folder / name;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read " + file.string();

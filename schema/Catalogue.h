@@ -11,7 +11,7 @@
 namespace drovetta {
 
 // The one catalogue of tables: every back-end, device and add-on table with its columns
-// in order, read from the line-based file schema/catalogue.txt. Look-ups ignore case and
+// in order, read from the line-based file catalogue.txt. Look-ups ignore case and
 // accept table references as the programs write them ("[TOP]", "dbo.usersdevice").
 class Catalogue {
 public:
@@ -19,11 +19,15 @@ public:
     // to a message naming the line.
     static std::optional<Catalogue> Load(const std::filesystem::path& file, std::string& error);
     static std::optional<Catalogue> Parse(const std::string& text, std::string& error);
-    // The catalogue of this build: $DROVETTA_SCHEMA_DIR/catalogue.txt, else the schema
-    // folder of the source tree.
+    // The catalogue of this program: $DROVETTA_SCHEMA_DIR/catalogue.txt when that variable
+    // is set, else the one built into the program.
     static std::optional<Catalogue> LoadDefault(std::string& error);
-    static std::filesystem::path SchemaFolder();
-    // The text of a file of the schema folder; nullopt with `error` set when it cannot be read.
+    // The folder DROVETTA_SCHEMA_DIR names; nullopt when it is not set and the files built
+    // into the program serve.
+    static std::optional<std::filesystem::path> SchemaFolder();
+    // The text of a schema file (the catalogue, a procedure script): from the folder
+    // DROVETTA_SCHEMA_DIR names, else as built into the program; nullopt with `error` set
+    // when it cannot be read.
     static std::optional<std::string> ReadSchemaFile(const std::string& name, std::string& error);
 
     const std::vector<CatalogueTable>& Tables() const { return m_tables; }

@@ -8,11 +8,6 @@
 
 namespace drovetta {
 
-std::filesystem::path PostgresBackEnd::ProceduresFile()
-{
-    return Catalogue::SchemaFolder() / "postgres_procedures.sql";
-}
-
 std::string PostgresBackEnd::RecordTargetFunction(const Catalogue& catalogue)
 {
     // Every name below is a plain identifier (the catalogue checks it), so it can stand in
@@ -40,7 +35,7 @@ std::string PostgresBackEnd::RecordTargetFunction(const Catalogue& catalogue)
 
 std::optional<std::string> PostgresBackEnd::Script(const Catalogue& catalogue, std::string& error)
 {
-    const auto procedures = Catalogue::ReadSchemaFile(ProceduresFile().filename().string(), error);
+    const auto procedures = Catalogue::ReadSchemaFile(ProceduresFileName(), error);
     if (!procedures) {
         return std::nullopt;
     }

@@ -8,11 +8,6 @@
 
 namespace drovetta {
 
-std::filesystem::path SqlServerBackEnd::ProceduresFile()
-{
-    return Catalogue::SchemaFolder() / "sqlserver_procedures.sql";
-}
-
 std::string SqlServerBackEnd::RecordTargetFunction(const Catalogue& catalogue)
 {
     // Names are plain identifiers (the catalogue checks them), safe inside literals.
@@ -34,7 +29,7 @@ std::string SqlServerBackEnd::RecordTargetFunction(const Catalogue& catalogue)
 
 std::optional<std::string> SqlServerBackEnd::Script(const Catalogue& catalogue, std::string& error)
 {
-    const auto procedures = Catalogue::ReadSchemaFile(ProceduresFile().filename().string(), error);
+    const auto procedures = Catalogue::ReadSchemaFile(ProceduresFileName(), error);
     if (!procedures) {
         return std::nullopt;
     }

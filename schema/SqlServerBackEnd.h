@@ -2,7 +2,6 @@
 
 #include "schema/Catalogue.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,7 +15,8 @@ public:
     static std::optional<std::string> Script(const Catalogue& catalogue, std::string& error);
     // dbo.pel_record_target(@name) -> (tablenm, keycols as a comma list).
     static std::string RecordTargetFunction(const Catalogue& catalogue);
-    static std::filesystem::path ProceduresFile();
+    // The procedure script, a schema file (Catalogue::ReadSchemaFile).
+    static const char* ProceduresFileName() { return "sqlserver_procedures.sql"; }
 };
 
 } // namespace drovetta

@@ -1,7 +1,10 @@
 // EncodeBase64 on 64 MiB against coreutils "base64 -w 72" on the same bytes, in one run.
-// Prints both throughputs and their ratio after the benchmark table.
+// Prints both throughputs and their ratio after the benchmark table, then its verdict on the
+// goal (EncodeBase64 at least as fast as coreutils), for each of the two texts.
 
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchGoals.h"
+#include "bench/support/RunFolder.h"
 #include "foundation/core/AnsiCodec.h"
 #include "foundation/process/ProcessRunner.h"
 #include "foundation/text/Base64Core.h"
@@ -16,7 +19,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,27 +41,6 @@ struct Timings {
         }
         return double(kSize) / (1 << 20) / drovetta::bench::Median(it->second);
     }
-};
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "drovetta-b64-XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0) {
-            close(fd);
-        }
-        m_path = pattern;
-        std::ofstream(m_path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TempFile() { std::filesystem::remove(m_path); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 template <typename F> void Measured(benchmark::State& state, Timings& timings, const std::string& name, F&& body)
@@ -96,8 +77,11 @@ int main(int argc, char** argv)
     for (auto& c : asciiText) {
         c = static_cast<char>(32 + static_cast<unsigned char>(c) % 95);
     }
-    const TempFile file(bytes);
+    const drovetta::bench::RunFolder folder("bench_base64");
+    const std::filesystem::path file = folder.Path() / "bytes";
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     Timings timings;
+    bool coreutilsRan = false;
 
     benchmark::RegisterBenchmark("EncodeBase64/random_bytes",
                                  [&](benchmark::State& state) {
@@ -156,12 +140,12 @@ int main(int argc, char** argv)
             options.stdoutFile = "/dev/null";
             bool ok = true;
             Measured(state, timings, "coreutils", [&] {
-                ok = ok &&
-                     drovetta::RunAndWait({"base64", "-w", "72", file.Path().string()}, 0, {}, options).Succeeded();
+                ok = ok && drovetta::RunAndWait({"base64", "-w", "72", file.string()}, 0, {}, options).Succeeded();
             });
             if (!ok) {
                 state.SkipWithError("base64 did not run");
             }
+            coreutilsRan = ok;
         })
         ->UseManualTime()
         ->Iterations(kIterations)
@@ -182,5 +166,16 @@ int main(int argc, char** argv)
     line("  of which Base64EncodeBytes (engine)", "engine");
     line("Base64Encoder into a reused buffer", "reused");
     std::printf("%-40s %9.1f MiB/s\n", "coreutils base64 -w 72 (child process)", core);
+
+    drovetta::bench::BenchGoals goals;
+    for (const auto& [what, name] : {std::pair<const char*, const char*>{"random bytes", "random"},
+                                     std::pair<const char*, const char*>{"printable ASCII", "ascii"}}) {
+        auto& goal = goals.AtLeast(
+            std::string("EncodeBase64 MiB/s / coreutils base64 -w 72 MiB/s, ") + what + " (medians)", 1.0);
+        if (coreutilsRan && core > 0 && timings.MiBPerSecond(name) > 0) {
+            goal.Measured(timings.MiBPerSecond(name) / core);
+        }
+    }
+    goals.Print();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The payload codec against the gzip program on the same ~64 MiB JSON text, in one run:
 // CompressString against "gzip -6 -c", UncompressString against "gzip -d -c". Prints the
-// throughputs and the ratios to the command line at the end.
+// throughputs and the ratios to the command line at the end, then its verdict on the goals
+// (each at least 0.9 times the command line's throughput).
+#include "bench/support/BenchGoals.h"
+#include "bench/support/RunFolder.h"
 #include "foundation/codec/CompressArray.h"
 #include "foundation/core/TerminalUi.h"
 
@@ -20,6 +23,7 @@
 extern char** environ;
 
 using namespace drovetta;
+using namespace drovetta::bench;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,8 +49,9 @@ std::string MakeJson()
     return text;
 }
 
+fs::path g_folder; // the run's own
+
 struct Data {
-    fs::path folder;
     fs::path jsonFile;
     fs::path gzipFile;
     std::string json;
@@ -85,11 +90,9 @@ Data& TheData()
 {
     static Data data = [] {
         Data d;
-        d.folder = fs::temp_directory_path() / ("drovetta-compress-bench-" + std::to_string(getpid()));
-        fs::create_directories(d.folder);
         d.json = MakeJson();
-        d.jsonFile = d.folder / "data.json";
-        d.gzipFile = d.folder / "data.json.gz";
+        d.jsonFile = g_folder / "data.json";
+        d.gzipFile = g_folder / "data.json.gz";
         std::ofstream(d.jsonFile, std::ios::binary).write(d.json.data(), static_cast<std::streamsize>(d.json.size()));
         Spawn({"gzip", "-6", "-c"}, d.jsonFile, d.gzipFile);
         d.gzip = ReadFile(d.gzipFile);
@@ -127,7 +130,7 @@ void BM_CompressString(benchmark::State& state)
 void BM_GzipCompress(benchmark::State& state)
 {
     Data& d = TheData();
-    const fs::path out = d.folder / "out.gz";
+    const fs::path out = g_folder / "out.gz";
     for (auto _ : state) {
         Spawn({"gzip", "-6", "-c"}, d.jsonFile, out);
     }
@@ -154,7 +157,7 @@ void BM_UncompressString(benchmark::State& state)
 void BM_GzipDecompress(benchmark::State& state)
 {
     Data& d = TheData();
-    const fs::path out = d.folder / "out.json";
+    const fs::path out = g_folder / "out.json";
     for (auto _ : state) {
         Spawn({"gzip", "-d", "-c"}, d.gzipFile, out);
     }
@@ -212,20 +215,23 @@ public:
     }
 };
 
-void PrintSummary()
+void PrintSummary(BenchGoals& goals)
 {
+    BenchGoals::Goal& compress = goals.AtLeast("CompressString MiB/s / gzip -6 -c MiB/s (medians)", 0.9);
+    BenchGoals::Goal& uncompress = goals.AtLeast("UncompressString MiB/s / gzip -d -c MiB/s (medians)", 0.9);
     const double mib = double(kTextSize) / (1 << 20);
     std::printf("\n%.0f MiB of JSON text\n", mib);
-    auto line = [&](const char* ours, const char* theirs) {
+    auto line = [&](const char* ours, const char* theirs, BenchGoals::Goal& goal) {
         if (!g_seconds.count(ours) || !g_seconds.count(theirs)) {
             return;
         }
         const double a = mib / g_seconds[ours];
         const double b = mib / g_seconds[theirs];
         std::printf("%-17s %8.1f MiB/s   %-11s %8.1f MiB/s   speed ratio %.2f\n", ours, a, theirs, b, a / b);
+        goal.Measured(a / b);
     };
-    line("CompressString", "gzip -6 -c");
-    line("UncompressString", "gzip -d -c");
+    line("CompressString", "gzip -6 -c", compress);
+    line("UncompressString", "gzip -d -c", uncompress);
     if (g_outBytes.count("CompressString") && g_outBytes.count("gzip -6 -c")) {
         std::printf("compressed size: CompressString %zu bytes (%.2f%%), gzip -6 %zu bytes (%.2f%%)\n",
                     g_outBytes["CompressString"], 100.0 * double(g_outBytes["CompressString"]) / double(kTextSize),
@@ -238,11 +244,15 @@ void PrintSummary()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary();
-    std::error_code ignored;
-    fs::remove_all(TheData().folder, ignored);
+    BenchGoals goals;
+    {
+        const RunFolder folder("compress_bench");
+        g_folder = folder.Path();
+        Collect reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        PrintSummary(goals);
+    }
     benchmark::Shutdown();
+    goals.Print();
     return 0;
 }

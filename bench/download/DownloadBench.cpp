@@ -5,10 +5,12 @@
 // busy machine slows both alike); the median of the runs' ratios is the ratio (goal >= 0.25),
 // and the two sizes give the linearity (goal: records/s at 200,000 within 25% of 20,000).
 // Peak memory of the download is measured against the table's JSON text (goal < 3x); the
-// simulator runs as a program of its own. Run: eval "$(bash scripts/pg-test-env)"; then
-// build/bench/download/bench_download
+// simulator runs as a program of its own. It ends with its verdict on each goal. Run:
+// eval "$(bash scripts/pg-test-env)"; then build/bench/download/bench_download
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchGoals.h"
 #include "bench/support/PsqlCopy.h"
+#include "bench/support/RunFolder.h"
 #include "bench/support/SalesPointForm.h"
 #include "bench/support/SimulatorProgram.h"
 #include "foundation/codec/CompressArray.h"
@@ -219,12 +221,33 @@ BENCHMARK(BM_DownloadAgainstCopy)->Arg(0)->Arg(20000)->Arg(200000)->Iterations(1
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchGoals goals;
+    std::map<long, BenchGoals::Goal*> ratioGoals, peakGoals;
+    for (const long rows : {20000L, 200000L}) {
+        const std::string size = rows == 20000 ? "20,000" : "200,000";
+        ratioGoals[rows] = &goals.AtLeast("download records/s / baseline records/s at " + size + " records", 0.25, 3);
+    }
+    BenchGoals::Goal& linearity = goals.Within("records/s at 200,000 / records/s at 20,000", 0.75, 1.25);
+    for (const long rows : {20000L, 200000L}) {
+        const std::string size = rows == 20000 ? "20,000" : "200,000";
+        peakGoals[rows] = &goals.Below("download peak memory / the table's JSON text at " + size + " records", 3);
+    }
+    {
+        const RunFolder folder("bench_download");
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    for (const auto& [rows, result] : g_results) {
+        if (ratioGoals.count(rows)) {
+            ratioGoals[rows]->Measured(result.ratio);
+            peakGoals[rows]->Measured(result.peakRatio);
+        }
+    }
     if (g_results.count(20000) && g_results.count(200000)) {
         const double small = g_results[20000].downloadRate;
         const double large = g_results[200000].downloadRate;
         std::printf("\nlinearity: %.0f records/s at 200,000 against %.0f at 20,000 = %.2f (goal within 0.75..1.25)\n",
                     large, small, large / small);
+        linearity.Measured(large / small);
         if (g_results.count(0)) {
             // The fixed part weighs ten times more on the small table; the records' own rate shows
             // whether the cost of a record grows with the table.
@@ -237,5 +260,6 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Shutdown();
+    goals.Print();
     return 0;
 }

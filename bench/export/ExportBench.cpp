@@ -1,8 +1,12 @@
 // ExportTableToDevice of a 1,000,000-row, 12-column PostgreSQL table into a keyed device
 // file, then the sqlcipher shell's ".import" of the same rows (dumped from that file as CSV)
-// into another keyed file. Prints rows per second, peak memory and the ratio of the two.
+// into another keyed file. Prints rows per second, peak memory and the ratio of the two, and
+// ends with its verdict on the goals: at least 0.5 of ".import", and memory bounded (the
+// export's peak adds less than the table's text: the rows stream, the table is never held).
 // Rows: BENCH_EXPORT_ROWS (default 1000000); runs: DROVETTA_BENCH_RUNS (3, never fewer).
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchGoals.h"
+#include "bench/support/RunFolder.h"
 #include "devicedb/DeviceDatabase.h"
 #include "sync/device/ExportTableToDevice.h"
 #include "tests/fixtures/pg/TestDatabase.h"
@@ -30,11 +34,14 @@ const char* kDeviceColumns = "ID INTEGER, CODE TEXT, NAME TEXT, QTY INTEGER, PRI
                              "NOTE TEXT, FLAG TEXT, AMOUNT NUMERIC, CAT TEXT, REF TEXT, UPDATED DATETIME";
 
 struct Setup {
-    fs::path folder;
+    fs::path folder; // the run's own
     std::unique_ptr<test::TestDatabase> db;
+    double tableBytes = 0; // the table's rows as PostgreSQL writes them as text
     long rows = EnvNumber("BENCH_EXPORT_ROWS", 1000000);
     std::vector<double> exportSeconds; // one per run
     std::vector<double> importSeconds;
+    bool exported = false; // every run of each side finished
+    bool imported = false;
     long exportPeakKiB = 0;
     long importPeakKiB = 0;
     long baselineKiB = 0;
@@ -75,8 +82,6 @@ int Shell(const fs::path& file, const std::string& script, long* peakKiB = nullp
 void BM_ExportTableToDevice(benchmark::State& st)
 {
     Setup& s = Shared();
-    s.folder = fs::temp_directory_path() / ("drovetta-bench-export-" + std::to_string(getpid()));
-    fs::create_directories(s.folder);
     s.db = std::make_unique<test::TestDatabase>("bench_export");
     s.db->Exec(std::string("create table benchrows (") + kColumns + ")");
     s.db->Exec("insert into benchrows select g, 'C' || g, '  Product name number ' || g || '  ', g % 1000, "
@@ -85,6 +90,7 @@ void BM_ExportTableToDevice(benchmark::State& st)
                "case when g % 2 = 0 then 'Y' else 'N' end, g * 1.25, 'CAT' || (g % 50), 'REF-' || g, "
                "timestamp '2024-06-01 12:00:00' from generate_series(1, " +
                std::to_string(s.rows) + ") g");
+    s.tableBytes = std::stod(s.db->Scalar("select coalesce(sum(octet_length(b::text)), 0) from benchrows b"));
     const fs::path file = s.folder / "export.db";
     MakeKeyed(file);
 
@@ -110,6 +116,7 @@ void BM_ExportTableToDevice(benchmark::State& st)
         }
     }
     s.exportPeakKiB = PeakKiB();
+    s.exported = true;
     st.counters["rows_per_s"] = s.rows / Median(s.exportSeconds);
     st.counters["peak_KiB"] = static_cast<double>(s.exportPeakKiB);
     st.counters["peak_before_KiB"] = static_cast<double>(s.baselineKiB);
@@ -137,6 +144,7 @@ void BM_SqlcipherImport(benchmark::State& st)
             return;
         }
     }
+    s.imported = true;
     st.counters["rows_per_s"] = s.rows / Median(s.importSeconds);
     st.counters["peak_KiB"] = static_cast<double>(s.importPeakKiB);
 
@@ -163,12 +171,26 @@ BENCHMARK(BM_SqlcipherImport)->Iterations(Runs())->Unit(benchmark::kSecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchGoals goals;
+    BenchGoals::Goal& ratio = goals.AtLeast("ExportTableToDevice rows/s / sqlcipher .import rows/s (medians)", 0.5);
+    BenchGoals::Goal& memory = goals.Below("ExportTableToDevice's added peak memory / the table's text", 1);
     Setup& s = Shared();
-    s.db.reset(); // before static destruction: the database is dropped while the client libraries still stand
-    if (!s.folder.empty()) {
-        fs::remove_all(s.folder);
+    {
+        const RunFolder folder("bench_export");
+        s.folder = folder.Path();
+        benchmark::RunSpecifiedBenchmarks();
+        s.db.reset(); // before static destruction: the database is dropped while the client libraries still stand
     }
+    if (s.exported && s.imported) {
+        ratio.Measured(Median(s.importSeconds) / Median(s.exportSeconds));
+    }
+    if (s.exported && s.tableBytes > 0) {
+        const double added = static_cast<double>(s.exportPeakKiB - s.baselineKiB) * 1024.0;
+        std::printf("ExportTableToDevice added %.1f MiB at its peak; the table's text is %.1f MiB\n",
+                    added / (1024.0 * 1024.0), s.tableBytes / (1024.0 * 1024.0));
+        memory.Measured(added / s.tableBytes);
+    }
+    benchmark::Shutdown();
+    goals.Print();
     return 0;
 }

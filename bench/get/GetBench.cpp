@@ -9,10 +9,13 @@
 //    and their share, and where the rest of its time goes;
 //  - beside them, what keying every one of the 28 opens with the passphrase costs: SQLCipher
 //    derives the key again at each such open.
+// Goal: key derivation under 10% of a GET (its work, and the operator's wait).
 #include "bench/get/DemoGetSite.h"
 #include "bench/get/PaneGet.h"
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchGoals.h"
 #include "bench/support/BenchMain.h"
+#include "bench/support/RunFolder.h"
 #include "devicedb/DeviceDatabase.h"
 #include "devicedb/RawDeviceKey.h"
 #include "sync/EngineState.h"
@@ -142,11 +145,15 @@ void PrintWholeGet(const Medians& m, const std::vector<PaneGet>& runs, long long
     for (size_t i = 0; i < std::min<size_t>(8, median->lines.size()); ++i) {
         std::printf("    %.3f s  %s\n", median->lines[i].first, median->lines[i].second.c_str());
     }
-    std::printf("goal (key derivation under 10%% of a GET): of its work %s, of the operator's wait %s\n",
-                Median(m.workShare) < 10.0 ? "met" : "NOT met", Median(m.waitShare) < 10.0 ? "met" : "NOT met");
 }
 
-int Run()
+// The key derivation's share of a GET, of its work and of the operator's wait (percent).
+struct GetGoals {
+    BenchGoals::Goal& work;
+    BenchGoals::Goal& wait;
+};
+
+int Run(const GetGoals& goals)
 {
     test::BackEndSite site("bench_get");
     DemoGetSite demo(site);
@@ -212,6 +219,8 @@ int Run()
     std::printf("  anchor, the 28 opens keyed with the passphrase: %.3f s, %.1f%% of a chain keyed so (%.3f s)\n",
                 anchor, 100.0 * anchor / (first - derive + anchor), first - derive + anchor);
     PrintWholeGet(m, paneRuns, paneDerivations, open);
+    goals.work.Measured(Median(m.workShare));
+    goals.wait.Measured(Median(m.waitShare));
     return 0;
 }
 
@@ -220,5 +229,14 @@ int Run()
 
 int main()
 {
-    return drovetta::bench::RunBench("bench_get", drovetta::bench::Run);
+    using namespace drovetta::bench;
+    BenchGoals goals;
+    const GetGoals get{goals.Below("key derivation, % of a GET's work (median)", 10, 1),
+                       goals.Below("key derivation, % of the operator's wait for a GET (median)", 10, 1)};
+    const int status = RunBench("bench_get", [&] {
+        const RunFolder folder("bench_get");
+        return Run(get);
+    });
+    goals.Print();
+    return status;
 }

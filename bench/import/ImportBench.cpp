@@ -1,9 +1,12 @@
 // ImportDeviceTable of a large Orders table from a keyed handheld file into PostgreSQL over
 // ODBC, against psql's \copy of the same rows from CSV, in the same run. Prints rows per
-// second, the peak memory each adds and the ratio. Rows: DROVETTA_BENCH_ROWS (1000000);
-// runs: DROVETTA_BENCH_RUNS (3, never fewer).
+// second, the peak memory each adds and the ratio, and ends with its verdict on the goal
+// (at least 0.25 of \copy). Rows: DROVETTA_BENCH_ROWS (1000000); runs: DROVETTA_BENCH_RUNS (3,
+// never fewer).
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchGoals.h"
 #include "bench/support/PsqlCopy.h"
+#include "bench/support/RunFolder.h"
 #include "devicedb/CipherSettings.h"
 #include "devicedb/DeviceDatabase.h"
 #include "devicedb/DeviceStatement.h"
@@ -24,6 +27,9 @@ namespace drovetta::bench {
 namespace {
 
 namespace fs = std::filesystem;
+
+BenchGoals g_goals;
+BenchGoals::Goal& g_ratio = g_goals.AtLeast("ImportDeviceTable rows/s / psql \\copy rows/s (medians)", 0.25, 3);
 
 std::string OrderValue(const CatalogueColumn& column, long row)
 {
@@ -135,6 +141,7 @@ void BM_ImportAgainstCopy(benchmark::State& benchState)
     benchState.counters["ratio"] = Median(importRates) / Median(copyRates);
     std::printf("medians of %zu runs: import %.0f rows/s, copy %.0f rows/s, ratio %.3f (goal 0.25)\n",
                 importRates.size(), Median(importRates), Median(copyRates), Median(importRates) / Median(copyRates));
+    g_ratio.Measured(Median(importRates) / Median(copyRates));
 }
 // The runs are fixed on the case so that no command-line option changes them.
 BENCHMARK(BM_ImportAgainstCopy)->Iterations(Runs())->Unit(benchmark::kSecond)->UseRealTime();
@@ -142,4 +149,15 @@ BENCHMARK(BM_ImportAgainstCopy)->Iterations(Runs())->Unit(benchmark::kSecond)->U
 } // namespace
 } // namespace drovetta::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using namespace drovetta::bench;
+    benchmark::Initialize(&argc, argv);
+    {
+        const RunFolder folder("bench_import");
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    g_goals.Print();
+    return 0;
+}

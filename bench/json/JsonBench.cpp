@@ -1,6 +1,9 @@
 // Throughput of the two JSON readers and the JsonBag writer on a ~50 MiB upload-like
 // document (an array of flat objects with a dozen text fields), against RapidJSON and
-// nlohmann-json on the same text. Prints MiB/s per case and the ratios to the anchors.
+// nlohmann-json on the same text. Prints MiB/s per case and the ratios to the anchors, then
+// its verdict on the goals: both readers at least half as fast as RapidJSON, the writer at
+// least as fast as nlohmann's dump.
+#include "bench/support/BenchGoals.h"
 #include "foundation/json/JSON.h"
 #include "foundation/json/JsonBag.h"
 #include "foundation/json/JsonBagWriter.h"
@@ -203,7 +206,7 @@ public:
         }
     }
 
-    void PrintRatios() const
+    void PrintRatios(drovetta::bench::BenchGoals& goals) const
     {
         auto rate = [&](const std::string& prefix) {
             for (const auto& [name, value] : m_mibPerSecond) {
@@ -226,6 +229,16 @@ public:
         std::printf("ParseJson / nlohmann parse       %.2f\n", rate("BM_ParseJson") / nparse);
         std::printf("JsonBag Let / nlohmann parse     %.2f\n", rate("BM_JsonBagLet") / nparse);
         std::printf("JsonBag Get / nlohmann dump      %.2f (goal >= 1.00)\n", rate("BM_JsonBagGet") / dump);
+        // A case that did not run has no rate: its goal stays unmeasured.
+        const auto measure = [](drovetta::bench::BenchGoals::Goal& goal, double ours, double anchor) {
+            if (ours > 0 && anchor > 0) {
+                goal.Measured(ours / anchor);
+            }
+        };
+        measure(goals.AtLeast("ParseJson MiB/s / RapidJSON parse MiB/s (medians)", 0.5), rate("BM_ParseJson"), rapid);
+        measure(goals.AtLeast("JsonBag Let MiB/s / RapidJSON parse MiB/s (medians)", 0.5), rate("BM_JsonBagLet"),
+                rapid);
+        measure(goals.AtLeast("JsonBag Get MiB/s / nlohmann dump MiB/s (medians)", 1.0), rate("BM_JsonBagGet"), dump);
     }
 
 private:
@@ -260,7 +273,9 @@ int main(int argc, char** argv)
     Document();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    drovetta::bench::BenchGoals goals;
+    reporter.PrintRatios(goals);
     benchmark::Shutdown();
+    goals.Print();
     return 0;
 }

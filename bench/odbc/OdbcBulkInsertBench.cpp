@@ -1,12 +1,16 @@
 // Rows per second appended to a ten-column table, by multi-row insert and, for comparison,
-// one prepared insert per row. Run: eval "$(bash scripts/pg-test-env)"; build/bench/odbc/bench_odbc_bulk
+// one prepared insert per row; ends with its verdict on the goal that the multi-row append
+// outruns the row-by-row one. Run: eval "$(bash scripts/pg-test-env)"; build/bench/odbc/bench_odbc_bulk
+#include "bench/support/BenchGoals.h"
 #include "odbc/OdbcBulkInsert.h"
 #include "odbc/OdbcConnection.h"
 #include "tests/fixtures/pg/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace drovetta {
 namespace {
@@ -104,7 +108,51 @@ BENCHMARK(BM_PreparedInsertPerRow)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// Keeps the median rows per second of every case ("BM_MultiRowInsert/20000").
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            const auto rate = run.counters.find("items_per_second");
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred &&
+                rate != run.counters.end()) {
+                m_rates[run.run_name.function_name + "/" + run.run_name.args] = rate->second.value;
+            }
+        }
+    }
+
+    double Rate(const std::string& name) const
+    {
+        const auto it = m_rates.find(name);
+        return it == m_rates.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+};
+
 } // namespace
 } // namespace drovetta
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using namespace drovetta;
+    benchmark::Initialize(&argc, argv);
+    bench::BenchGoals goals;
+    bench::BenchGoals::Goal& faster =
+        goals.AtLeast("multi-row append rows/s / one prepared insert per row rows/s (medians)", 1.0);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double multi = reporter.Rate("BM_MultiRowInsert/20000");
+    const double perRow = reporter.Rate("BM_PreparedInsertPerRow/2000/0");
+    if (multi > 0 && perRow > 0) {
+        std::printf("\nmulti-row append %.0f rows/s, one prepared insert per row %.0f rows/s: %.2fx\n", multi, perRow,
+                    multi / perRow);
+        faster.Measured(multi / perRow);
+    }
+    benchmark::Shutdown();
+    goals.Print();
+    return 0;
+}

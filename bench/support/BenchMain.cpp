@@ -5,7 +5,7 @@
 
 namespace drovetta::bench {
 
-int RunBench(const char* program, int (*run)())
+int RunBench(const char* program, const std::function<int()>& run)
 {
     try {
         return run();

@@ -5,7 +5,9 @@
 // and the time. Rows: DROVETTA_BENCH_ROWS (500000); runs: DROVETTA_BENCH_RUNS (3, never fewer);
 // bytes of each row's signature: DROVETTA_BENCH_SIGNATURE_BYTES (32, in blocks of 16).
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchGoals.h"
 #include "bench/support/BenchMain.h"
+#include "bench/support/RunFolder.h"
 #include "bench/support/SalesPointForm.h"
 #include "bench/support/SimulatorProgram.h"
 #include "foundation/net/RestClient.h"
@@ -63,7 +65,7 @@ TableText MeasureTable(BackEnd& backEnd, const Catalogue& catalogue)
     return {json / (1024.0 * 1024.0), payload.size() / (1024.0 * 1024.0)};
 }
 
-int Run()
+int Run(BenchGoals::Goal& goal)
 {
     const long rows = EnvNumber("DROVETTA_BENCH_ROWS", 500000);
     const long runs = Runs();
@@ -119,7 +121,7 @@ int Run()
     const double ratio = Median(ratios);
     std::printf("median of %ld runs: peak +%.1f MiB, JSON text %.1f MiB, ratio %.2f (goal: at most 4), %.2f s\n", runs,
                 Median(peaks), jsonMiB, ratio, Median(seconds));
-    std::printf("goal %s\n", ratio <= 4.0 ? "met" : "NOT met");
+    goal.Measured(ratio);
     return 0;
 }
 
@@ -128,5 +130,13 @@ int Run()
 
 int main()
 {
-    return drovetta::bench::RunBench("bench_upload", drovetta::bench::Run);
+    using namespace drovetta::bench;
+    BenchGoals goals;
+    BenchGoals::Goal& peak = goals.AtMost("upload peak memory / the table's JSON text (median)", 4);
+    const int status = RunBench("bench_upload", [&] {
+        const RunFolder folder("bench_upload");
+        return Run(peak);
+    });
+    goals.Print();
+    return status;
 }
