@@ -1,7 +1,9 @@
 #include "ScriptCipher.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -40,10 +42,19 @@ bool ScriptCipher::ApplyToFile(std::string_view key, const fs::path& source, con
     }
     // A fresh file beside the target, renamed over it at the end: nothing of an older, longer
     // target survives, and a target that names the source is read whole before it is replaced.
+    // It is its owner's alone from the start: it may hold the deciphered script.
     fs::path partial = target;
     partial += ".part" + std::to_string(getpid());
+    fs::remove(partial, ec);
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "Cannot write " + partial.string();
+        return false;
+    }
+    ::close(fd);
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) {
+        fs::remove(partial, ec);
         error = "Cannot write " + partial.string();
         return false;
     }

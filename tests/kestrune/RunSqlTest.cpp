@@ -4,6 +4,7 @@
 #include "kestrune.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -380,6 +381,20 @@ TEST_F(RunSqlTest, DecipheredFileEndsWhereTheScriptEnds)
     ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
     EXPECT_EQ(ReadBytes(m_folder / "short.SQL"), plain);
     EXPECT_EQ(Total(), "2");
+}
+
+TEST_F(RunSqlTest, DecipheredFileIsItsOwnersAlone)
+{
+    // Whatever the umask, and over an older plain file that everyone could read.
+    WriteBytes(m_folder / "open.SQL", "old");
+    fs::permissions(m_folder / "open.SQL", fs::perms(0644));
+    const mode_t umask_was = ::umask(0);
+    PlaceScript("open", "select 1\r\nGO\r\n");
+    const int read = kestrune_runsql_ReadSQLFile(m_object, "S3cret!");
+    ::umask(umask_was);
+    ASSERT_EQ(read, 1);
+    EXPECT_EQ(fs::status(m_folder / "open.SQL").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(RunSqlTest, ScriptNamedLikeItsPlainFileIsKept)
