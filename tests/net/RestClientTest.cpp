@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 
 using namespace drovetta;
 using drovetta::test::RecordingUi;
@@ -175,7 +176,9 @@ TEST_F(RestClientTest, UnreachablePortIsAFailureWithoutCredentials)
     EXPECT_FALSE(m_client.RestPost(url, "{}", "user", "secretpass", kDirect));
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     const std::string& text = m_ui.Messages()[0].text;
-    EXPECT_EQ(text, r.description + " [0x80072EFD]");
+    // curl names how long the refused connect took ("after 1 ms"), which differs between the two calls.
+    const auto untimed = [](const std::string& s) { return std::regex_replace(s, std::regex(" after [0-9]+ ms"), ""); };
+    EXPECT_EQ(untimed(text), untimed(r.description) + " [0x80072EFD]");
     for (const char* secret : {"secretpass", "c2VjcmV0cGFzcw", "dXNlcjpzZWNyZXRwYXNz"}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
