@@ -1,5 +1,8 @@
 #include "odbc/UnparsedBatch.h"
 
+#include "odbc/OdbcConnection.h"
+#include "odbc/PgParameterMarkers.h"
+
 namespace drovetta {
 namespace {
 
@@ -18,14 +21,28 @@ std::string FreeTag(const std::string& stem, const std::string& body)
 
 } // namespace
 
-std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch)
+std::string UnparsedBatch::For(OdbcConnection& connection, SqlDialectKind dialect, const std::string& batch)
 {
-    return dialect == SqlDialectKind::PostgreSql && NeedsWrapping(batch) ? ForPostgreSql(batch) : batch;
+    // Without a backslash both readings find the same markers; without a "?" there are none.
+    bool backslashQuotes = false;
+    if (dialect == SqlDialectKind::PostgreSql && batch.find('?') != std::string::npos &&
+        batch.find('\\') != std::string::npos) {
+        const auto setting = connection.Scalar("show standard_conforming_strings");
+        backslashQuotes = setting && !setting->IsNull() && setting->ToText() == "off";
+    }
+    return For(dialect, batch, backslashQuotes);
 }
 
-bool UnparsedBatch::NeedsWrapping(const std::string& batch)
+std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch, bool backslashQuotes)
 {
-    return batch.find('?') != std::string::npos;
+    if (dialect != SqlDialectKind::PostgreSql) {
+        return batch;
+    }
+    const PgParameterMarkers markers(batch, backslashQuotes);
+    if (!markers.Positions().empty()) {
+        return ForPostgreSql(batch);
+    }
+    return markers.EndsInLineComment() ? batch + "\n" : batch;
 }
 
 std::string UnparsedBatch::ForPostgreSql(const std::string& batch)

@@ -6,21 +6,30 @@
 
 namespace drovetta {
 
+class OdbcConnection;
+
 // A script batch in a form the PostgreSQL ODBC driver passes to the server untouched. The
-// driver takes every "?" outside quotes and comments as a parameter marker and fails the
-// statement when none is bound, so a script using the "?" operators (jsonb "?", "?|", "?&")
-// could not run; nor could one with a "?" inside a dollar-quoted body whose tag holds "_"
-// ($fn_x$), which the driver does not take for a quote. Wrapped, the batch travels inside
-// dollar quotes the driver does know, where it looks for no markers, and the server runs it
-// whole with EXECUTE in an anonymous block. SQL Server has no "?" operator: there a batch
-// goes as it stands.
+// driver takes a "?" outside comments, strings, quoted names and the dollar quotes it knows for
+// a parameter marker (PgParameterMarkers) and fails the statement when none is bound, so a
+// script using the "?" operators (jsonb "?", "?|", "?&") could not run; nor could one with a
+// "?" inside a dollar-quoted body whose tag holds "_" ($fn_x$), which the driver does not take
+// for a quote. Such a batch travels wrapped inside dollar quotes the driver does know, where it
+// looks for no markers, and the server runs it whole with EXECUTE in an anonymous block. Any
+// other batch goes as it stands, so statements that cannot run inside a function (VACUUM,
+// CREATE INDEX CONCURRENTLY, transaction commands) run when no marker forces the wrapping; a
+// batch that needs both fails with the server's own words. SQL Server has no "?" operator:
+// there a batch goes as it stands.
 class UnparsedBatch {
 public:
-    // The text to send for `batch` to a back end of `dialect`.
-    static std::string For(SqlDialectKind dialect, const std::string& batch);
+    // The text to send for `batch` on `connection`, a back end of `dialect`. Asks the server
+    // whether it reads backslash escapes in plain strings only when that decides.
+    static std::string For(OdbcConnection& connection, SqlDialectKind dialect, const std::string& batch);
 
-    // Whether the driver would look for parameter markers in `batch` (it holds a "?").
-    static bool NeedsWrapping(const std::string& batch);
+    // The same, with the server's reading of backslashes in plain strings given
+    // (`backslashQuotes`: standard_conforming_strings is off). A batch that goes as it stands
+    // but ends inside a "--" comment gets a line feed: the driver adds its own text after a
+    // query, which the comment would swallow.
+    static std::string For(SqlDialectKind dialect, const std::string& batch, bool backslashQuotes);
 
     // `batch` inside a DO block that runs it with EXECUTE; the dollar-quote tags are chosen so
     // that no text of the batch can end them early.

@@ -110,7 +110,18 @@ bool ServerLink::Execute(const std::string& sql, const std::vector<std::string>&
 
 bool ServerLink::ExecuteBatch(const std::string& batch, ServerError& error)
 {
-    return Execute(drovetta::UnparsedBatch::For(m_dialect, batch), {}, error);
+    if (!IsOpen()) {
+        error = {kClosed, 3704};
+        return false;
+    }
+    std::string text;
+    try {
+        text = drovetta::UnparsedBatch::For(m_impl->connection, m_dialect, batch);
+    } catch (const std::exception& e) {
+        error = ToError(e);
+        return false;
+    }
+    return Execute(text, {}, error);
 }
 
 bool ServerLink::FirstRowField(const std::string& sql, int index, std::optional<std::string>& value, ServerError& error)

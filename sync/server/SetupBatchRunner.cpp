@@ -86,7 +86,7 @@ StepStatus SetupBatchRunner::Run(const std::string& buffer, const std::string& s
                     }
                     connection = connect(AsciiLower(*target));
                 } else {
-                    connection->RunToEnd(UnparsedBatch::For(m_driver.dialect, batch));
+                    connection->RunToEnd(UnparsedBatch::For(*connection, m_driver.dialect, batch));
                 }
             } catch (const OdbcError& e) {
                 return StepStatus::Failure(e.NativeError(), place + e.what());

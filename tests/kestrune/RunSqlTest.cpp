@@ -579,6 +579,34 @@ TEST_F(RunSqlTest, QuestionMarksInABatchAreOperatorsNotParameters)
     }
 }
 
+// A "?" only in a comment or a string leaves a batch as it stands, so a statement the server
+// refuses inside a function installs: VACUUM runs inside the per-batch transaction too, as the
+// driver begins none for it. The script's last batch, a query, ends in a comment with no line
+// break after it.
+TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
+{
+    Db().Exec("alter table items set (autovacuum_enabled = false)");
+    Prepare("vacuum", "insert into items select g, 'x' from generate_series(1, 2000) as g\r\n"
+                      "GO\r\n"
+                      "delete from items\r\n"
+                      "GO\r\n"
+                      "vacuum items -- reclaim space? yes\r\n"
+                      "GO\r\n"
+                      "insert into items values (9, 'after?')\r\n"
+                      "GO\r\n"
+                      "select count(*) from items -- how many?");
+    ASSERT_EQ(Total(), "5");
+    EXPECT_EQ(Run(1), 1);
+    EXPECT_EQ(Run(2), 1);
+    EXPECT_NE(Db().Scalar("select pg_relation_size('items')"), "0");
+    EXPECT_EQ(Run(3), 1);
+    EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
+    EXPECT_EQ(Run(4), 1);
+    EXPECT_EQ(Run(5), 1);
+    EXPECT_EQ(Boxes(), std::vector<Box>{});
+    EXPECT_EQ(ItemIds(), "9");
+}
+
 TEST_F(RunSqlTest, BatchNumberIsText)
 {
     struct Case {

@@ -126,6 +126,127 @@ TEST_F(SetupScripts, BatchesHoldingQuestionMarksRunOnPostgreSql)
     }
 }
 
+// Tables for the batches below: "doc" with two notes, "hit" empty, and "junk" whose rows are all
+// deleted, so only a VACUUM gives its space back (autovacuum is off for it).
+void MakeNoFunctionTables(const TestDatabase& db)
+{
+    db.Exec("drop table if exists doc; drop table if exists hit; drop table if exists junk;"
+            "create table doc (id integer, body jsonb, note text); create table hit (id integer);"
+            "insert into doc values (1, '{\"a\":1,\"b\":2}', 'n1'), (2, '{\"c\":3}', 'n2');"
+            "create table junk (id integer, filler text) with (autovacuum_enabled = false);"
+            "insert into junk select g, repeat('x', 100) from generate_series(1, 2000) g; delete from junk");
+}
+
+// What the batches did: junk's space given back, valid indexes on doc, the notes, the hits.
+std::string NoFunctionState(const TestDatabase& db)
+{
+    return db.Scalar("select (pg_relation_size('junk') = 0)::text"
+                     " || ' | ' || (select count(*) from pg_index i join pg_class c on c.oid = i.indexrelid"
+                     "              where i.indrelid = 'doc'::regclass and i.indisvalid)"
+                     " || ' | ' || (select string_agg(note, ',' order by id) from doc)"
+                     " || ' | ' || coalesce((select string_agg(id::text, ',' order by id) from hit), '-')");
+}
+
+constexpr const char* kUntouched = "false | 0 | n1,n2 | -";
+
+// Statements the server refuses inside a function run as they stand when their "?" stand only
+// where the driver takes none for a marker; batches with a marker still run, in the same script.
+TEST_F(SetupScripts, BatchesWhoseQuestionMarksAreNoMarkersRunAsTheyStand)
+{
+    TestDatabase db("setup_nofunc");
+    struct Case {
+        const char* name;
+        const char* script; // the file's text after its two prefix characters
+        const char* state;  // NoFunctionState afterwards
+    };
+    const Case cases[] = {
+        {"vacuum", "VACUUM junk -- reclaim space? yes\r\nGO\r\n", "true | 0 | n1,n2 | -"},
+        {"create index concurrently", "CREATE INDEX CONCURRENTLY doc_note ON doc (note) -- why?\r\nGO\r\n",
+         "false | 1 | n1,n2 | -"},
+        {"transaction commands", "begin; update doc set note = 'checked?'; commit\r\nGO\r\n",
+         "false | 0 | checked?,checked? | -"},
+        {"?", "INSERT INTO hit SELECT id FROM doc WHERE body ? 'a'\r\nGO\r\n", "false | 0 | n1,n2 | 1"},
+        {"?|", "INSERT INTO hit SELECT id FROM doc WHERE body ?| array['c','z']\r\nGO\r\n", "false | 0 | n1,n2 | 2"},
+        {"?&", "INSERT INTO hit SELECT id FROM doc WHERE body ?& array['a','b']\r\nGO\r\n", "false | 0 | n1,n2 | 1"},
+        {"question marks in every place the driver passes over",
+         "/* why? /* nested? */ still? */ VACUUM junk -- \"why?\" 'why?'\r\n"
+         "GO\r\n"
+         "CREATE INDEX CONCURRENTLY \"doc why?\" ON doc ((note || 'why?' || E'it\\'s?' || $$why?$$ || "
+         "$q1$why?$q1$))\r\n"
+         "GO\r\n",
+         "true | 1 | n1,n2 | -"},
+        {"both kinds in one script",
+         "VACUUM junk -- why?\r\n"
+         "GO\r\n"
+         "INSERT INTO hit SELECT id FROM doc WHERE body ?| array['c','z']\r\n"
+         "GO\r\n"
+         "BEGIN;\r\n"
+         "UPDATE doc SET note = 'checked?' WHERE id = 1;\r\n"
+         "COMMIT\r\n"
+         "GO\r\n"
+         "INSERT INTO hit SELECT id FROM doc WHERE body ? 'a' AND note = 'checked?'\r\n"
+         "GO\r\n",
+         "true | 0 | checked?,n2 | 1,2"},
+        // A backslash ends a plain string while the server reads none ...
+        {"a folder name before a question", "begin; update doc set note = 'C:\\Drovetta\\' || 'why?'; commit\r\nGO\r\n",
+         "false | 0 | C:\\Drovetta\\why?,C:\\Drovetta\\why? | -"},
+        // ... and escapes the quote once an earlier batch has told the server to read them.
+        {"backslash escapes switched on",
+         "SET standard_conforming_strings = off\r\n"
+         "GO\r\n"
+         "INSERT INTO hit SELECT id FROM doc WHERE note <> 'it\\'s' AND body ? 'a'\r\n"
+         "GO\r\n",
+         "false | 0 | n1,n2 | 1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeNoFunctionTables(db);
+        ASSERT_EQ(NoFunctionState(db), kUntouched);
+        const std::string file = "nofunc" + std::to_string(n++) + ".Sys";
+        test::WriteBytes(m_paths->SysFilesFolder() / file, std::string("##") + c.script);
+        m_ui.Clear();
+        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
+        ASSERT_TRUE(scripts.backendScript(db.Name(), file));
+        EXPECT_TRUE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password())) << m_ui.LastStatus();
+        EXPECT_EQ(NoFunctionState(db), c.state);
+    }
+}
+
+// A batch with a marker runs inside a function, where such a statement cannot: it fails with the
+// server's words and changes nothing, the batches before it stay and those after it do not run.
+TEST_F(SetupScripts, AMarkerBesideAStatementThatCannotRunInAFunctionFailsWithTheServersWords)
+{
+    TestDatabase db("setup_both");
+    struct Case {
+        const char* batch;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"CREATE INDEX CONCURRENTLY doc_a ON doc (id) WHERE body ? 'a'",
+         "CREATE INDEX CONCURRENTLY cannot be executed from a function"},
+        {"UPDATE doc SET note = 'lost?' WHERE body ? 'a';\r\nVACUUM junk", "VACUUM cannot be executed from a function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        MakeNoFunctionTables(db);
+        db.Exec("drop table if exists made_first; drop table if exists never_made");
+        const std::string script = std::string("##CREATE TABLE made_first (id integer)\r\nGO\r\n") + c.batch +
+                                   "\r\nGO\r\nCREATE TABLE never_made (id integer)\r\nGO\r\n";
+        test::WriteBytes(m_paths->SysFilesFolder() / "both.Sys", script);
+        m_ui.Clear();
+        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
+        ASSERT_TRUE(scripts.backendScript(db.Name(), "both.Sys"));
+        EXPECT_FALSE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password()));
+        const std::string report = m_ui.LastStatus();
+        EXPECT_EQ(report.rfind("Description : Batch 3: ", 0), 0u) << report;
+        EXPECT_NE(report.find(c.words), std::string::npos) << report;
+        EXPECT_EQ(NoFunctionState(db), kUntouched);
+        EXPECT_EQ(db.Scalar("select count(*) from pg_tables where tablename = 'made_first'"), "1");
+        EXPECT_EQ(db.Scalar("select count(*) from pg_tables where tablename = 'never_made'"), "0");
+    }
+}
+
 TEST_F(SetupScripts, AFailingBatchIsReportedWithItsNumberAndTheDriversMessage)
 {
     TestDatabase db("setup_batchno");
