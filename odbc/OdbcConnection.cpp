@@ -141,7 +141,15 @@ void OdbcConnection::EndTransaction(SQLSMALLINT completion)
     }
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc.Get(), completion);
     m_inTransaction = false;
-    SQLSetConnectAttr(m_dbc.Get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    // Back to autocommit only once a failure has taken the server's reason: the next call on
+    // the connection clears its diagnostics.
+    struct AutocommitAgain {
+        SQLHDBC dbc;
+        ~AutocommitAgain()
+        {
+            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        }
+    } autocommitAgain{m_dbc.Get()};
     Check(rc, completion == SQL_COMMIT ? "Commit" : "Rollback");
 }
 

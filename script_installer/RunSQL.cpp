@@ -9,6 +9,7 @@
 #include "foundation/core/AnsiCodec.h"
 #include "foundation/settings/IniFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace kestrune {
 namespace fs = std::filesystem;
@@ -147,42 +149,33 @@ std::string RunSQL::GetIniString(const std::string& section, const std::string& 
     return drovetta::IniFile::Read(file, section, key, defaultValue, kIniBufferSize);
 }
 
-void RunSQL::DeletePlainFile()
+void RunSQL::DropPlainFile()
 {
     // Only the plain file that ReadSQLFile wrote goes; never a file the client named otherwise
     // (the enciphered script before it was read, or any other).
-    if (!m_plainFile.empty() && m_fileNM == m_plainFile) {
-        DeleteFile(m_fileNM);
-    }
-}
-
-void RunSQL::DropPlainFile()
-{
-    if (m_plainFile.empty() || m_fileNM != m_plainFile || !FileExists(m_fileNM)) {
+    const std::string plain = std::exchange(m_plainFile, std::string());
+    if (!FileExists(plain)) {
         return;
     }
     if (!m_cipheredFile.empty()) {
-        DeleteFile(m_fileNM);
+        DeleteFile(plain);
         return;
     }
     // The plain file took the enciphered script's own name: enciphering it again gives the
     // operator his script back (the cipher is its own inverse). From here on it is the
-    // enciphered script again, to go only once a batch has run.
+    // enciphered script again, to go only once the script has installed whole.
     std::string error;
-    if (!ScriptCipher::ApplyToFile(m_scriptKey, fs::path(m_fileNM), fs::path(m_fileNM), error)) {
-        DeleteFile(m_fileNM);
+    if (!ScriptCipher::ApplyToFile(m_scriptKey, fs::path(plain), fs::path(plain), error)) {
+        DeleteFile(plain);
         return;
     }
-    m_cipheredFile = m_fileNM;
-    m_plainFile.clear();
+    m_cipheredFile = plain;
 }
 
-void RunSQL::DeleteCipheredFile()
+void RunSQL::DeleteScriptFiles()
 {
-    if (!m_cipheredFile.empty()) {
-        DeleteFile(m_cipheredFile);
-        m_cipheredFile.clear();
-    }
+    DeleteFile(std::exchange(m_plainFile, std::string()));
+    DeleteFile(std::exchange(m_cipheredFile, std::string()));
 }
 
 KestruneSettings RunSQL::Settings() const
@@ -241,6 +234,9 @@ bool RunSQL::DecryptScriptFile(const std::string& key, const std::string& source
 
 bool RunSQL::ReadSQLFile(const std::string& mPassword)
 {
+    // The plain file of the read before goes first (enciphered back when it took its script's
+    // name, so that script can be read anew).
+    DropPlainFile();
     if (!FileExists(m_fileNM)) {
         Message("Script file not found..", kCritical, "Setup");
         return false;
@@ -256,12 +252,15 @@ bool RunSQL::ReadSQLFile(const std::string& mPassword)
             Message("Decryption failed", kExclamation, "Error");
             return false;
         }
-        // The enciphered file stays until a batch has run: only then is the password known
-        // to have been right, and a wrong one must not cost the operator his script.
+        // The enciphered file stays until every batch has committed: a wrong password, or a
+        // script that stops half way, must not cost the operator his script.
         m_cipheredFile = SameFile(m_fileNM, target) ? std::string() : m_fileNM;
         m_scriptKey = codec.ToAnsi(mPassword);
         m_fileNM = target;
         m_plainFile = target;
+        // The batches in memory are those of the files above from here on.
+        m_batches.clear();
+        m_committed.clear();
         std::ifstream in(fs::path(target), std::ios::binary);
         if (!in) {
             throw std::runtime_error("Cannot read " + target);
@@ -270,6 +269,9 @@ bool RunSQL::ReadSQLFile(const std::string& mPassword)
         bytes << in.rdbuf();
         std::vector<std::string> batches = BatchCutter::Cut(codec.ToUtf8(bytes.str()));
         m_gByteTotal += static_cast<std::int32_t>(batches.size());
+        for (const std::string& batch : batches) {
+            m_committed.push_back(IsBlank(batch));
+        }
         m_batches = std::move(batches);
         return true;
     } catch (const std::exception& e) {
@@ -326,7 +328,7 @@ bool RunSQL::ExecuteSQL()
         m_conn->Rollback();
         return false;
     };
-    bool ran = false;
+    std::size_t handled = m_batches.size(); // the batch of this call, when there is one
     try {
         if (!m_conn->Begin(error)) {
             return fail();
@@ -335,6 +337,7 @@ bool RunSQL::ExecuteSQL()
             if (static_cast<std::int64_t>(i) + 1 != m_gByteNumber) {
                 continue;
             }
+            handled = i;
             text = m_batches[i];
             if (text.find(VersionRule::kServerMarker) != std::string::npos) {
                 if (!CheckSPVersion(VersionRule::Marker(text))) {
@@ -357,16 +360,22 @@ bool RunSQL::ExecuteSQL()
                 if (!m_conn->ExecuteBatch(text, error)) {
                     return fail();
                 }
-                ran = true;
             }
         }
-        DeletePlainFile();
+        // A batch that does not commit has not run.
         if (!m_conn->Commit(error)) {
             return fail();
         }
-        if (ran) {
-            DeleteCipheredFile();
+        // The script has installed whole when this batch was the last one with statements
+        // still to commit; a script of blanks alone never is.
+        if (handled < m_committed.size() && !m_committed[handled]) {
+            m_committed[handled] = true;
+            if (std::all_of(m_committed.begin(), m_committed.end(), [](bool committed) { return committed; })) {
+                DeleteScriptFiles();
+                return true;
+            }
         }
+        DropPlainFile();
         return true;
     } catch (const std::exception& e) {
         error = {e.what(), 0};

@@ -59,12 +59,14 @@ private:
     std::string DecodeShifted(const std::string& text);
     std::int32_t HashKey(const std::string& s) const;
 
-    void DeletePlainFile();
-    // Wherever the script will not run (a failed or refused batch, a refused client, the object
-    // released): the plain file goes, or is enciphered back when it took the enciphered
-    // script's own name, so the script can be read and run again.
+    // Every removal of the plain file before the script has installed whole (after a batch, a
+    // failed or refused batch, a refused client, the next read, the object released): it goes,
+    // or is enciphered back when it took the enciphered script's own name, so the script can be
+    // read and run again.
     void DropPlainFile();
-    void DeleteCipheredFile();
+    // Once every batch of the script has committed: neither the plain nor the enciphered script
+    // is kept.
+    void DeleteScriptFiles();
     void Message(const std::string& text, int style, const std::string& title = kDefaultTitle);
     KestruneSettings Settings() const;
 
@@ -73,12 +75,13 @@ private:
     std::unique_ptr<ServerLink> m_conn;
     std::string m_fileNM;
     std::string m_keyCode;
-    std::string m_plainFile;
-    std::string m_cipheredFile; // the script as sent, kept until one of its batches has run
+    std::string m_plainFile;    // the deciphered script that ReadSQLFile wrote, until removed
+    std::string m_cipheredFile; // the script as sent, kept until every batch of it has committed
     std::string m_scriptKey;    // the password the plain file was deciphered with
     std::int32_t m_gByteNumber = 0;
     std::int32_t m_gByteTotal = 0;
     std::vector<std::string> m_batches;
+    std::vector<bool> m_committed; // per batch: committed, or nothing to run
 };
 
 } // namespace kestrune

@@ -61,10 +61,11 @@ KESTRUNE_API const char* kestrune_runsql_get_gByteTotal(kestrune_runsql* object)
 KESTRUNE_API int kestrune_runsql_ConnectSQL(kestrune_runsql* object, const char* xDatabase);
 
 /* Deciphers FileNM with the password into the ".SQL" file and cuts it into batches. The
- * enciphered file stays until a batch of it has run: a wrong password costs the plain file
- * only. The plain file is removed by the first ExecuteSQL that completes, and wherever the
- * script does not run: a failed batch, a refused KeyCode or script version, a free before any
- * batch ran. */
+ * enciphered file stays until every batch of it has committed: a wrong password or a script
+ * that stops half way costs the plain file only. The plain file is removed by the first
+ * ExecuteSQL that completes, and wherever the script does not run: a failed batch or commit,
+ * a refused KeyCode or script version, the next read, a free. A plain file that took the
+ * enciphered file's own name is enciphered back instead. */
 KESTRUNE_API int kestrune_runsql_ReadSQLFile(kestrune_runsql* object, const char* mPassword);
 
 /* Runs batch gByteNumber in a transaction of its own, with its version checks. The batch goes

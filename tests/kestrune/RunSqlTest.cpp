@@ -113,10 +113,11 @@ TEST_F(RunSqlTest, InstallsAnEncipheredScriptBatchByBatch)
 
     EXPECT_EQ(Run(1), 1);
     EXPECT_FALSE(fs::exists(plainFile)) << "the plain script goes after the first batch";
-    EXPECT_FALSE(fs::exists(enciphered)) << "and the enciphered one once a batch has run";
+    EXPECT_TRUE(fs::exists(enciphered)) << "the enciphered one stays until every batch has committed";
     for (int n = 2; n <= 4; ++n) {
         EXPECT_EQ(Run(n), 1) << "batch " << n;
     }
+    EXPECT_FALSE(fs::exists(enciphered));
     EXPECT_EQ(Db().Query("select id, name from t_end order by id"),
               (std::vector<std::vector<std::string>>{{"1", "caf\xC3\xA9"}, {"2", "b"}}));
     EXPECT_EQ(Db().Query("select spversion, sppdaversion from SY100000"),
@@ -545,6 +546,184 @@ TEST_F(RunSqlTest, AScriptThatWillNotRunLeavesNoPlainFile)
         EXPECT_EQ(ItemIds(), "1,2");
         EXPECT_FALSE(fs::exists(enciphered));
         EXPECT_FALSE(fs::exists(plainFile));
+    }
+}
+
+// The plain file ReadSQLFile writes beside `enciphered`; the enciphered file itself when it is
+// named ".SQL" already.
+fs::path PlainFileOf(const fs::path& enciphered)
+{
+    return fs::path(enciphered).replace_extension(".SQL");
+}
+
+TEST_F(RunSqlTest, AScriptStaysUntilEveryBatchHasCommitted)
+{
+    // Batch 1 installs and records the version, batch 2 fails (its statement, or the commit on
+    // a deferred foreign key), batch 3 installs. The operator keeps the script he was sent, and
+    // once he has mended the cause, running it again installs the rest.
+    Db().Exec("drop table if exists children; drop table if exists parents; drop table if exists notes;"
+              "create table parents (id int primary key);"
+              "create table children (parent_id int references parents (id) deferrable initially deferred)");
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* failing; // the statement that fails batch 2
+        const char* named;   // in the error the operator sees
+        const char* mend;    // what the operator does before the second run
+    };
+    const Case cases[] = {
+        {"failing statement", "statement.enc", "insert into notes values (2)", "notes", "create table notes (id int)"},
+        {"failing statement, plain name", "statement.SQL", "insert into notes values (2)", "notes",
+         "create table notes (id int)"},
+        {"failing commit", "commit.enc", "insert into children values (2)", "children",
+         "insert into parents values (2)"},
+        {"failing commit, plain name", "commit.SQL", "insert into children values (2)", "children",
+         "insert into parents values (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetVersionTable(Db(), "'005'", "'002'");
+        Db().Exec("delete from items; delete from children; delete from parents; drop table if exists notes");
+        NewObject();
+        const std::string plain =
+            "-- ScriptVersion #006\r\ninsert into items values (1, 'a')\r\nGO\r\n"
+            "insert into items values (2, 'b');\r\n" +
+            std::string(c.failing) +
+            "\r\nGO\r\n"
+            "insert into items select 3, 'c' where not exists (select from items where id = 3)\r\n";
+        const fs::path enciphered = m_folder / c.file;
+        const std::string sent = Encipher(plain, "S3cret!");
+        WriteBytes(enciphered, sent);
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_EQ(Total(), "3");
+        EXPECT_EQ(Run(1), 1);
+        EXPECT_EQ(Run(2), 0);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back().title, "Error");
+        EXPECT_NE(Boxes().back().text.find(c.named), std::string::npos) << "[" << Boxes().back().text << "]";
+        EXPECT_EQ(Run(3), 1);
+        kestrune_runsql_free(m_object);
+        m_object = nullptr;
+
+        EXPECT_EQ(ItemIds(), "1,3") << "batch 2 rolled back whole";
+        EXPECT_EQ(Db().Scalar("select spversion from SY100000"), "006") << "batch 1 recorded its version";
+        ASSERT_TRUE(fs::exists(enciphered));
+        EXPECT_EQ(ReadBytes(enciphered), sent) << "the enciphered script, as it was sent";
+        if (PlainFileOf(enciphered) != enciphered) {
+            EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
+        }
+
+        // Again, after the mend: batch 1 is refused as installed already, the others run.
+        Db().Exec(c.mend);
+        NewObject();
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        EXPECT_EQ(Run(1), 0);
+        EXPECT_EQ(Run(2), 1);
+        EXPECT_EQ(Run(3), 1);
+        EXPECT_EQ(Boxes(), (std::vector<Box>{Info("Script has been updated..")}));
+        EXPECT_EQ(ItemIds(), "1,2,3");
+        kestrune_runsql_free(m_object);
+        m_object = nullptr;
+        // No object saw every batch of the script commit, so the script stays for the operator.
+        ASSERT_TRUE(fs::exists(enciphered));
+        EXPECT_EQ(ReadBytes(enciphered), sent);
+        if (PlainFileOf(enciphered) != enciphered) {
+            EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
+        }
+    }
+}
+
+TEST_F(RunSqlTest, AWholeInstallRemovesTheScript)
+{
+    for (const char* file : {"whole.enc", "whole.SQL"}) {
+        SCOPED_TRACE(file);
+        Db().Exec("delete from items");
+        NewObject();
+        const std::string plain =
+            "insert into items values (1, 'a')\r\nGO\r\ninsert into items values (2, 'b')\r\nGO\r\n"
+            "insert into items values (3, 'c')\r\nGO\r\n";
+        const fs::path enciphered = m_folder / file;
+        const std::string sent = Encipher(plain, "S3cret!");
+        WriteBytes(enciphered, sent);
+        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_EQ(Total(), "4") << "three batches and an empty last one";
+        for (int n = 1; n <= 2; ++n) {
+            EXPECT_EQ(Run(n), 1) << "batch " << n;
+            ASSERT_TRUE(fs::exists(enciphered)) << "after batch " << n;
+            EXPECT_EQ(ReadBytes(enciphered), sent) << "after batch " << n;
+            if (PlainFileOf(enciphered) != enciphered) {
+                EXPECT_FALSE(fs::exists(PlainFileOf(enciphered))) << "after batch " << n;
+            }
+        }
+        EXPECT_EQ(Run(3), 1);
+        EXPECT_FALSE(fs::exists(enciphered)) << "every batch with statements has committed";
+        EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
+        EXPECT_EQ(Run(4), 1);
+        EXPECT_EQ(ItemIds(), "1,2,3");
+    }
+}
+
+TEST_F(RunSqlTest, EachReadRemovesThePlainFileOfTheReadBefore)
+{
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second; // nullptr: FileNM as the first read left it
+    };
+    const Case cases[] = {
+        {"two scripts", "one.enc", "two.enc"},
+        {"a plain-named script, then another", "one.SQL", "two.enc"},
+        {"two plain-named scripts", "one.SQL", "two.SQL"},
+        {"a plain-named script read twice", "one.SQL", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec("delete from items");
+        NewObject();
+        const fs::path first = m_folder / c.first;
+        const std::string firstSent = Encipher("insert into items values (1, 'a')\r\n", "S3cret!");
+        WriteBytes(first, firstSent);
+        kestrune_runsql_set_FileNM(m_object, first.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+
+        const fs::path second = c.second ? m_folder / c.second : first;
+        const std::string secondSent = Encipher("insert into items values (2, 'b')\r\n", "S3cret!");
+        if (c.second) {
+            WriteBytes(second, secondSent);
+            kestrune_runsql_set_FileNM(m_object, second.c_str());
+        }
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        EXPECT_EQ(Total(), "2");
+        if (c.second) {
+            EXPECT_EQ(ReadBytes(first), firstSent) << "the first script, as it was sent";
+            if (PlainFileOf(first) != first) {
+                EXPECT_FALSE(fs::exists(PlainFileOf(first))) << "no deciphered first script";
+            }
+        }
+
+        // The second read's batches are the second script's, and it installs whole.
+        EXPECT_EQ(Run(1), 1);
+        EXPECT_EQ(ItemIds(), c.second ? "2" : "1");
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_FALSE(fs::exists(second));
+        EXPECT_FALSE(fs::exists(PlainFileOf(second)));
+        kestrune_runsql_free(m_object);
+        m_object = nullptr;
+        if (c.second) {
+            ASSERT_TRUE(fs::exists(first));
+            EXPECT_EQ(ReadBytes(first), firstSent);
+            if (PlainFileOf(first) != first) {
+                EXPECT_FALSE(fs::exists(PlainFileOf(first)));
+            }
+        }
+        fs::remove(first);
     }
 }
 

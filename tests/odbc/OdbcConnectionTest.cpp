@@ -132,6 +132,27 @@ TEST_F(OdbcConnectionTest, TransactionsCommitAndRollBack)
     EXPECT_EQ(s_db->Query("select v from tx order by v"), (std::vector<std::vector<std::string>>{{"auto"}, {"kept"}}));
 }
 
+TEST_F(OdbcConnectionTest, ACommitThatFailsCarriesTheServersReason)
+{
+    s_db->Exec("create table tx_parent (id int primary key);"
+               "create table tx_child (parent_id int references tx_parent (id) deferrable initially deferred)");
+    auto cn = OpenTestConnection(*s_db);
+    cn->BeginTransaction();
+    cn->Execute("insert into tx_child values (?)", {7});
+    try {
+        cn->Commit();
+        FAIL() << "the deferred foreign key let the commit through";
+    } catch (const OdbcError& e) {
+        EXPECT_NE(std::string(e.what()).find("tx_child"), std::string::npos) << e.what();
+        EXPECT_EQ(e.SqlState().size(), 5u);
+    }
+    EXPECT_FALSE(cn->InTransaction());
+    cn->Execute("insert into tx_parent values (?)", {8});
+    EXPECT_EQ(s_db->Query("select id from tx_parent"), (std::vector<std::vector<std::string>>{{"8"}}))
+        << "autocommit again";
+    EXPECT_EQ(s_db->Scalar("select count(*) from tx_child"), "0");
+}
+
 TEST_F(OdbcConnectionTest, ClosingWithAnOpenTransactionRollsBack)
 {
     s_db->Exec("create table tx2 (v text)");
