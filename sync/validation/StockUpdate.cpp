@@ -46,53 +46,55 @@ void StockUpdate::Run()
     ui.SetProgressValue(0);
     m_backEnd.SetStatus("Send Data To PPC Device...");
     const std::string code = TrimBlanks(m_form.txtSLSANDR());
+    std::string notSent; // why nothing goes to the device, when no step has shown it in a box
     if (code.empty()) {
-        const std::string blank = "Sales Code Could not be blank...!!";
-        m_backEnd.SetStatus(blank);
+        notSent = "Sales Code Could not be blank...!!";
+        m_backEnd.SetStatus(notSent);
         // Nothing was made for anyone in this run: a database an earlier run left in the
         // work folder is not sent to whatever device is attached.
         state.DataReady = false;
-        m_backEnd.SetStatus("Data not Ready For sending To Device..");
-        ShowNotSent(blank);
-        return;
-    }
-    state.TransferDirection = "Upload";
-    const std::string kind = m_form.DeviceKind();
-    std::string deviceId = AsciiUpper(TrimBlanks(m_form.fldDeviceName()));
-    const DeviceCheck check = ValidateSalesDevice(m_backEnd, state, ui, AsciiUpper(code), deviceId, kind, false);
-    if (!state.DeviceValid) {
-        if (check == DeviceCheck::NotRegistered) {
-            ShowNotSent("Transfer Data aborted, device " + (deviceId.empty() ? std::string("(none)") : deviceId) +
-                        " is not registered to salesman " + AsciiUpper(code) + "..");
+    } else {
+        state.TransferDirection = "Upload";
+        const std::string kind = m_form.DeviceKind();
+        std::string deviceId = AsciiUpper(TrimBlanks(m_form.fldDeviceName()));
+        const DeviceCheck check = ValidateSalesDevice(m_backEnd, state, ui, AsciiUpper(code), deviceId, kind, false);
+        if (!state.DeviceValid) {
+            // A check that failed on the back end has shown its box already.
+            if (check == DeviceCheck::NotRegistered) {
+                ShowNotSent("Transfer Data aborted, device " + (deviceId.empty() ? std::string("(none)") : deviceId) +
+                            " is not registered to salesman " + AsciiUpper(code) + "..");
+            }
+            return;
         }
-        return; // a failed check has shown its box
+        if (!Synchronize()) {
+            return;
+        }
+        state.DeviceDb.reset();
+        const StepStatus copied = CopyPulledDatabase(kind);
+        if (!copied) {
+            Failed("Error " + copied.Text());
+            return;
+        }
+        // Without the recomputed stock there is nothing new to send: no finish message over
+        // stale figures or an emptied product list.
+        if (const StepStatus computed = m_backEnd.UploadStock(code); !computed) {
+            ShowNotSent("Error " + computed.Text());
+            return;
+        }
+        // The stock canvas is written through DeviceDb; it is released again so the file is
+        // complete on disk before it is sent.
+        OpenSQLiteDB(state, ui, m_context.cipher, m_context.files.SendFile(kind), "Cipher");
+        const BackEndSettingsData& s = state.BackEndSettings;
+        execUPDStock(m_context, s.Server, s.Database, s.UserID, s.Password, kind);
+        state.DeviceDb.reset();
+        m_backEnd.SetStatus("Copy Table Stock Canvas To Device in Progress ..");
+        ui.SetProgressValue(100);
     }
-    if (!Synchronize()) {
-        return;
-    }
-    state.DeviceDb.reset();
-    const StepStatus copied = CopyPulledDatabase(kind);
-    if (!copied) {
-        Failed("Error " + copied.Text());
-        return;
-    }
-    // Without the recomputed stock there is nothing new to send: no finish message over
-    // stale figures or an emptied product list.
-    if (const StepStatus computed = m_backEnd.UploadStock(code); !computed) {
-        ShowNotSent("Error " + computed.Text());
-        return;
-    }
-    // The stock canvas is written through DeviceDb; it is released again so the file is
-    // complete on disk before it is sent.
-    OpenSQLiteDB(state, ui, m_context.cipher, m_context.files.SendFile(kind), "Cipher");
-    const BackEndSettingsData& s = state.BackEndSettings;
-    execUPDStock(m_context, s.Server, s.Database, s.UserID, s.Password, kind);
-    state.DeviceDb.reset();
-    m_backEnd.SetStatus("Copy Table Stock Canvas To Device in Progress ..");
-    ui.SetProgressValue(100);
     if (!state.DataReady) {
-        // The stock canvas step has shown its box.
         m_backEnd.SetStatus("Data not Ready For sending To Device..");
+        if (!notSent.empty()) {
+            ShowNotSent(notSent); // a failed stock canvas has shown its own box
+        }
         return;
     }
     state.TransferDirection = "Download";
