@@ -116,8 +116,9 @@ void AndroidPaneOperations::btnGETANDR_Click()
             std::string text = "The transactions got from the handheld of salesman " + TrimmedUpper(typedCode) +
                                " reached the server, but the back end could not record it.";
             if (!cleared) {
-                text += " They are still taken for not sent (the next send or get asks about them): " + cleared.Text() +
-                        ".";
+                text += " The back end still holds them as waiting for their upload (the next send or get asks about "
+                        "them): " +
+                        cleared.Text() + ".";
             }
             if (!stamped) {
                 text += " The get date (LastSyncGetDT) was not written: " + stamped.Text() + ".";

@@ -277,7 +277,7 @@ TEST_F(AndroidGetTest, FailedUploadLeavesTheGetDateUnstamped)
 // box, but one that says the transactions arrived and names what was not recorded.
 TEST_F(AndroidGetTest, ClosingWritesRefusedAfterTheUploadShowWhatWasNotRecorded)
 {
-    const std::string pendingPart = "still taken for not sent";
+    const std::string pendingPart = "still holds them as waiting for their upload";
     const std::string datePart = "The get date (LastSyncGetDT) was not written";
     struct Case {
         std::string name;
