@@ -28,10 +28,10 @@ language sql stable as $$
                    where table_schema = 'dbo' and table_name = lower(tablenm) and column_name = lower(columnnm))
 $$;
 
--- Get side, before the import: the get empties each table it imports inside the one
--- transaction that imports them all, so a failed get leaves every table as it was, and a
--- package, which carries fewer tables, leaves the others alone. Nothing is left to clean
--- here; the procedure stays as the hook the get calls first.
+-- Get side, before the import: the get empties each table of its list inside the one
+-- transaction that imports them all (a package's also those it does not carry), so a failed
+-- get leaves every table as it was. Nothing is left to clean here; the procedure stays as
+-- the hook the get calls first.
 create or replace function dbo.pelloran_cleaning_db() returns void
 language plpgsql as $$
 begin
@@ -296,14 +296,20 @@ $$;
 
 -- Stock canvas of one salesman: sets Produk.QTYSTOCK to what he carries, that is his
 -- loaded and returned quantities in StockMSTR less the quantities of his orders. Products
--- he does not carry get 0. Without any StockMSTR row of his (his get not yet in, or another
--- salesman's get replaced them) there is nothing to compute from: it fails naming him and
--- changes nothing, so no handheld is sent a stock of 0 for everything.
+-- he does not carry get 0. Without any Produk row (a master-data reset empties it until the
+-- next send's download refills it) the handheld would be sent an empty product list, and
+-- without any StockMSTR row of his (his get not yet in, or another salesman's get replaced
+-- them) there is nothing to compute from, so no handheld is sent a stock of 0 for
+-- everything: either way it fails saying why and changes nothing.
 create or replace function dbo.sp_pel_upload_stock(slscd text) returns void
 language plpgsql as $$
 declare
     code text := upper(btrim(coalesce(slscd, '')));
 begin
+    if not exists (select 1 from dbo.produk) then
+        raise exception 'Produk holds no product rows (a send refills them): the stock of salesman % was not computed',
+            code;
+    end if;
     if not exists (select 1 from dbo.stockmstr m where upper(btrim(m.slscd)) = code) then
         raise exception 'StockMSTR holds no stock rows of salesman %: his stock figures were not computed', code;
     end if;

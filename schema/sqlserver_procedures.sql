@@ -25,7 +25,7 @@ BEGIN
 END
 GO
 
--- The get empties each table it imports inside its own transaction: nothing to clean here.
+-- The get empties each table of its list inside its own transaction: nothing to clean here.
 CREATE OR ALTER PROCEDURE dbo.Pelloran_Cleaning_DB AS
 BEGIN
     SET NOCOUNT ON;
@@ -306,12 +306,20 @@ BEGIN
 END
 GO
 
--- Without any StockMSTR row of the salesman there is nothing to compute from: it fails
--- naming him and changes nothing, so no handheld is sent a stock of 0 for everything.
+-- Without any Produk row the handheld would be sent an empty product list, and without any
+-- StockMSTR row of the salesman there is nothing to compute from: either way it fails saying
+-- why and changes nothing, so no handheld is sent no products or a stock of 0 for everything.
 CREATE OR ALTER PROCEDURE dbo.sp_Pel_Upload_Stock @slscd varchar(50) AS
 BEGIN
     SET NOCOUNT ON;
     DECLARE @code varchar(50) = UPPER(LTRIM(RTRIM(ISNULL(@slscd, ''))));
+    IF NOT EXISTS (SELECT 1 FROM dbo.Produk)
+    BEGIN
+        DECLARE @noProducts nvarchar(200) =
+            N'Produk holds no product rows (a send refills them): the stock of salesman ' + @code +
+            N' was not computed';
+        THROW 50001, @noProducts, 1;
+    END;
     IF NOT EXISTS (SELECT 1 FROM dbo.StockMSTR m WHERE UPPER(LTRIM(RTRIM(m.SLSCD))) = @code)
     BEGIN
         DECLARE @message nvarchar(200) =

@@ -100,16 +100,32 @@ void AndroidPaneOperations::btnGETANDR_Click()
             p.ui.MessageBox("Process send Data to server failed......", MsgInformation, "information");
             return;
         }
-        PendingGetUpload::Uploaded(p.backEnd, typedCode);
+        // The rows are at the service now: whatever the back end records next, the package
+        // must not be sent a second time.
+        const StepStatus cleared = PendingGetUpload::Uploaded(p.backEnd, typedCode);
         if (fileMode) {
             package.DeleteDevicePackage();
         }
         // The salesman code is the operator's text: it travels as a bound value.
-        p.backEnd.ExecBackEndSql("update UsersDevice set LastSyncGetDT=" + p.backEnd.Dialect().CurrentDateTime() +
-                                     " where slscd=?",
-                                 {typedCode});
+        const StepStatus stamped = p.backEnd.RunBackEndSql(
+            {{"update UsersDevice set LastSyncGetDT=" + p.backEnd.Dialect().CurrentDateTime() + " where slscd=?",
+              {typedCode}}});
         p.RefreshLastSyncDates();
         p.ui.ProcessEvents();
+        if (!cleared || !stamped) {
+            std::string text = "The transactions got from the handheld of salesman " + TrimmedUpper(typedCode) +
+                               " reached the server, but the back end could not record it.";
+            if (!cleared) {
+                text += " The back end still holds them as waiting for their upload (the next send or get asks about "
+                        "them): " +
+                        cleared.Text() + ".";
+            }
+            if (!stamped) {
+                text += " The get date (LastSyncGetDT) was not written: " + stamped.Text() + ".";
+            }
+            p.ui.MessageBox(text, MsgExclamation, "Failed");
+            return;
+        }
         p.ui.MessageBox(" ***************** Process finish.. ***************** ", MsgInformation, "Information");
     });
 }

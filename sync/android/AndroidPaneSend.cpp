@@ -68,15 +68,23 @@ void AndroidPaneOperations::btnSendANDR_Click()
             return;
         }
 
-        // The send is recorded only once the handheld holds the new database.
+        // The send is recorded only once the handheld holds the new database; both stamps or neither.
         const std::string now = p.backEnd.Dialect().CurrentDateTime();
-        p.backEnd.ExecBackEndSql("update UsersDevice set LastSyncSendDT=" + now + " where UsersDevice.slscd=?",
-                                 {salesCode});
-        p.backEnd.ExecBackEndSql("update UsersDevice set LastOPENDT=A.OPENDT from SETTINGS A where UsersDevice.slscd=? "
-                                 "and UsersDevice.STYPE='3'",
-                                 {salesCode});
+        const StepStatus stamped = p.backEnd.RunBackEndSql(
+            {{"update UsersDevice set LastSyncSendDT=" + now + " where UsersDevice.slscd=?", {salesCode}},
+             {"update UsersDevice set LastOPENDT=A.OPENDT from SETTINGS A where UsersDevice.slscd=? "
+              "and UsersDevice.STYPE='3'",
+              {salesCode}}});
         p.RefreshLastSyncDates();
         p.ui.ProcessEvents();
+        if (!stamped) {
+            p.ui.MessageBox("The new database reached the handheld of salesman " + salesCode +
+                                ", but the back end could not record the send: the send date (LastSyncSendDT) "
+                                "and the open date (LastOPENDT) were not written: " +
+                                stamped.Text() + ".",
+                            MsgExclamation, "Failed");
+            return;
+        }
         p.backEnd.SetStatus("Finished...");
         p.ui.MessageBox("***************** Process finish.. *****************", MsgInformation, "Information");
     });

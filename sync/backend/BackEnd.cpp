@@ -5,6 +5,7 @@
 #include "foundation/text/PlainLayout.h"
 #include "odbc/OdbcStatement.h"
 #include "odbc/StoredProcedure.h"
+#include "sync/get/TransactionGuard.h"
 
 namespace drovetta {
 namespace {
@@ -109,13 +110,29 @@ std::string BackEnd::ErrorStatus(long number, const std::string& description)
 bool BackEnd::ExecBackEndSql(const std::string& sql, const std::vector<OdbcValue>& params,
                              const std::vector<std::string>& secrets)
 {
+    const StepStatus ran = RunBackEndSql({SqlCommand{sql, params}});
+    if (!ran) {
+        SetStatus(ErrorStatus(ran.code, MaskSecrets(ran.message, secrets)));
+    }
+    return ran.ok;
+}
+
+StepStatus BackEnd::RunBackEndSql(const std::vector<SqlCommand>& statements)
+{
     try {
         auto connection = OpenBackEnd();
-        connection->RunToEnd(sql, params);
-        return true;
+        if (statements.size() == 1) {
+            connection->RunToEnd(statements.front().text, statements.front().params);
+            return StepStatus::Success();
+        }
+        TransactionGuard transaction(*connection);
+        for (const SqlCommand& statement : statements) {
+            connection->RunToEnd(statement.text, statement.params);
+        }
+        transaction.Commit();
+        return StepStatus::Success();
     } catch (const OdbcError& e) {
-        SetStatus(ErrorStatus(ErrorNumber(e), MaskSecrets(e.what(), secrets)));
-        return false;
+        return StepStatus::Failure(ErrorNumber(e), e.what());
     }
 }
 
@@ -141,7 +158,7 @@ bool BackEnd::RunCleaningProcedure(const std::string& procName, const std::strin
     }
 }
 
-bool BackEnd::UploadStock(const std::string& salesCode)
+StepStatus BackEnd::UploadStock(const std::string& salesCode)
 {
     const std::string& server = m_state.BackEndSettings.Server;
     try {
@@ -152,11 +169,12 @@ bool BackEnd::UploadStock(const std::string& salesCode)
         connection->RunToEnd(call, {salesCode});
         SetStatus("Closing Connection From Target Server(" + server + ")...");
         SetStatus("executing update stock store procedure completed..");
-        return true;
+        return StepStatus::Success();
     } catch (const OdbcError& e) {
-        SetStatus("Error " + std::to_string(ErrorNumber(e)) + ": " + e.what());
+        const StepStatus failed = StepStatus::Failure(ErrorNumber(e), e.what());
+        SetStatus("Error " + failed.Text());
         m_state.DataReady = false;
-        return false;
+        return failed;
     }
 }
 

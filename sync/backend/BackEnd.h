@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/core/AppPaths.h"
+#include "foundation/core/StepStatus.h"
 #include "foundation/core/Ui.h"
 #include "odbc/OdbcConnection.h"
+#include "odbc/SqlCommand.h"
 #include "odbc/SqlDialect.h"
 #include "sync/EngineState.h"
 
@@ -41,15 +43,20 @@ public:
     bool ExecBackEndSql(const std::string& sql, const std::vector<OdbcValue>& params = {},
                         const std::vector<std::string>& secrets = {});
 
+    // Runs the statements with their parameter values on a connection of its own, several in
+    // one transaction, and reports nothing: a failure (none of them written) comes back for
+    // the caller's report.
+    StepStatus RunBackEndSql(const std::vector<SqlCommand>& statements);
+
     // Runs stored procedure `procName` on the given server without a time-out and without
     // waiting for locks; "Pelloran_Cleaning_Inactive" gets `startDT` as its one parameter.
     // Leaves DataReady false whatever happens; a failure shows "<n>: <description>" titled "at CleanDB".
     bool RunCleaningProcedure(const std::string& procName, const std::string& server, const std::string& database,
                               const std::string& userId, const std::string& password, const std::string& startDT);
 
-    // Runs sp_Pel_Upload_Stock for one salesman. A failure goes to the status line and
-    // clears DataReady; success leaves DataReady as it was.
-    bool UploadStock(const std::string& salesCode);
+    // Runs sp_Pel_Upload_Stock for one salesman. A failure goes to the status line, clears
+    // DataReady and comes back for the caller's report; success leaves DataReady as it was.
+    StepStatus UploadStock(const std::string& salesCode);
 
     // On the caller's connection: drops `tempTable` when it exists and makes it an empty copy
     // of `sourceTable`. Failures are thrown (OdbcError) to the caller.

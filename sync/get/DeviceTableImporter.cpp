@@ -210,16 +210,16 @@ bool DeviceTableImporter::ImportFromWorkTable(OdbcConnection& target, const std:
     const SqlDialect& dialect = m_backEnd.Dialect();
     const std::string targetName = dialect.Name(table);
     const std::string workName = dialect.Name("iTmp" + table);
-    // A package may carry only some of the handheld's tables: one it does not hold keeps its
-    // rows, and the get goes on. One it holds without rows is emptied, as an empty table of a
-    // pulled database is.
+    // Inside a get every table ends holding what this get brought, as on the device road: a
+    // table the package holds gets its rows (none when its block is empty), one it does not
+    // hold is emptied. Rows an earlier get left would otherwise go up with this salesman's.
+    if (m_get) {
+        target.Execute("delete from " + targetName);
+    }
     const bool inPackage = std::any_of(m_packageTables.begin(), m_packageTables.end(),
                                        [&](const std::string& name) { return TrimUpper(name) == TrimUpper(table); });
     if (!inPackage) {
         return true;
-    }
-    if (m_get) {
-        target.Execute("delete from " + targetName);
     }
     if (target.CountRows("select * from " + workName) == 0) {
         return true;

@@ -19,7 +19,7 @@ class Ui;
 // mode from the back end's "iTmp" work table that the package import filled. Each table is
 // imported in one back-end transaction, whole or not at all; inside a get (JoinGet) the
 // table is first emptied and filled in the get's own transaction instead. In file mode only
-// the tables the package holds are touched.
+// the tables the package holds are read; inside a get the others are emptied.
 class DeviceTableImporter {
 public:
     DeviceTableImporter(BackEnd& backEnd, EngineState& state, Ui& ui, CipherSettings cipher,
@@ -39,8 +39,8 @@ public:
     void JoinGet(OdbcConnection* connection) { m_get = connection; }
 
     // File mode: the tables the imported package holds (DevicePackageImport::HeldTables). Only
-    // these are read from their work tables, and inside a get replaced by them; every other
-    // table keeps its rows. Until this is called a package holds no table.
+    // these are read from their work tables; inside a get they are replaced by them and every
+    // other table is emptied. Until this is called a package holds no table.
     void UsePackageTables(std::vector<std::string> tables) { m_packageTables = std::move(tables); }
 
 private:

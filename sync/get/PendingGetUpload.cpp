@@ -144,18 +144,19 @@ bool PendingGetUpload::AskBeforeGet(BackEnd& backEnd, Ui& ui, const std::string&
     }
 }
 
-void PendingGetUpload::Uploaded(BackEnd& backEnd, const std::string& salesman)
+StepStatus PendingGetUpload::Uploaded(BackEnd& backEnd, const std::string& salesman)
 {
     try {
         const auto connection = backEnd.OpenBackEnd();
         const auto pending = Find(*connection);
         if (!pending || pending->salesman != Code(salesman)) {
-            return;
+            return StepStatus::Success();
         }
         connection->RunToEnd("delete from GetUploadPending where SLSCD=?", {OdbcValue(pending->salesman)});
         Discard(pending->file);
+        return StepStatus::Success();
     } catch (const OdbcError& e) {
-        backEnd.SetStatus(BackEnd::ErrorStatus(BackEnd::ErrorNumber(e), e.what()));
+        return StepStatus::Failure(BackEnd::ErrorNumber(e), e.what());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/core/StepStatus.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,8 +50,8 @@ public:
     // Deletes a kept file and its companions.
     static void Discard(const std::filesystem::path& keptFile);
     // After the upload of `salesman`'s get succeeded: nothing waits any more, and the kept file
-    // goes. A failure goes to the status line.
-    static void Uploaded(BackEnd& backEnd, const std::string& salesman);
+    // goes. A failure (the record and the file stay) comes back for the caller's report.
+    static StepStatus Uploaded(BackEnd& backEnd, const std::string& salesman);
 };
 
 } // namespace drovetta

@@ -33,9 +33,9 @@ void StockUpdate::UpdateStockToDevice()
     try {
         Run();
     } catch (const OdbcError& e) {
-        m_backEnd.SetStatus("Error " + std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what());
+        Failed("Error " + std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what());
     } catch (const std::exception& e) {
-        m_backEnd.SetStatus("Error " + std::to_string(kRuntimeError) + ": " + e.what());
+        Failed("Error " + std::to_string(kRuntimeError) + ": " + e.what());
     }
 }
 
@@ -46,25 +46,39 @@ void StockUpdate::Run()
     ui.SetProgressValue(0);
     m_backEnd.SetStatus("Send Data To PPC Device...");
     const std::string code = TrimBlanks(m_form.txtSLSANDR());
+    std::string notSent; // why nothing goes to the device, when no step has shown it in a box
     if (code.empty()) {
-        m_backEnd.SetStatus("Sales Code Could not be blank...!!");
+        notSent = "Sales Code Could not be blank...!!";
+        m_backEnd.SetStatus(notSent);
+        // Nothing was made for anyone in this run: a database an earlier run left in the
+        // work folder is not sent to whatever device is attached.
+        state.DataReady = false;
     } else {
         state.TransferDirection = "Upload";
         const std::string kind = m_form.DeviceKind();
         std::string deviceId = AsciiUpper(TrimBlanks(m_form.fldDeviceName()));
-        ValidateSalesDevice(m_backEnd, state, ui, AsciiUpper(code), deviceId, kind, false);
-        if (!state.DeviceValid || !Synchronize()) {
+        const DeviceCheck check = ValidateSalesDevice(m_backEnd, state, ui, AsciiUpper(code), deviceId, kind, false);
+        if (!state.DeviceValid) {
+            // A check that failed on the back end has shown its box already.
+            if (check == DeviceCheck::NotRegistered) {
+                ShowNotSent("Transfer Data aborted, device " + (deviceId.empty() ? std::string("(none)") : deviceId) +
+                            " is not registered to salesman " + AsciiUpper(code) + "..");
+            }
+            return;
+        }
+        if (!Synchronize()) {
             return;
         }
         state.DeviceDb.reset();
         const StepStatus copied = CopyPulledDatabase(kind);
         if (!copied) {
-            m_backEnd.SetStatus("Error " + copied.Text());
+            Failed("Error " + copied.Text());
             return;
         }
-        // Without the recomputed stock there is nothing new to send: the failure stays on the
-        // status line instead of a finish message over stale figures.
-        if (!m_backEnd.UploadStock(code)) {
+        // Without the recomputed stock there is nothing new to send: no finish message over
+        // stale figures or an emptied product list.
+        if (const StepStatus computed = m_backEnd.UploadStock(code); !computed) {
+            ShowNotSent("Error " + computed.Text());
             return;
         }
         // The stock canvas is written through DeviceDb; it is released again so the file is
@@ -78,6 +92,9 @@ void StockUpdate::Run()
     }
     if (!state.DataReady) {
         m_backEnd.SetStatus("Data not Ready For sending To Device..");
+        if (!notSent.empty()) {
+            ShowNotSent(notSent); // a failed stock canvas has shown its own box
+        }
         return;
     }
     state.TransferDirection = "Download";
@@ -88,6 +105,18 @@ void StockUpdate::Run()
     m_backEnd.SetStatus("Finished...");
     ui.MessageBox("***************** Process finish.. *****************", MsgInformation, "Information");
     ui.SetProgressValue(0);
+}
+
+void StockUpdate::Failed(const std::string& reason)
+{
+    m_backEnd.SetStatus(reason);
+    ShowNotSent(reason);
+}
+
+void StockUpdate::ShowNotSent(const std::string& reason)
+{
+    m_context.state.DataReady = false;
+    m_context.ui.MessageBox(reason + "\nNothing was sent to the device..", MsgExclamation, "Failed");
 }
 
 bool StockUpdate::Synchronize()

@@ -12,9 +12,10 @@ namespace drovetta {
 
 // Refreshes the stock figures on the salesman's handheld without a full synchronisation: gets
 // the device database, has the back end recompute the salesman's stock, writes the stock
-// canvas into the database and sends it back. A failed stock procedure ends it (its error stays
-// on the status line), and so do runtime errors, with "Error <n>: <text>"
-// on the status line.
+// canvas into the database and sends it back. Every failure ends it before anything is sent,
+// with one box titled "Failed" that names the reason (the transfer's and the stock canvas
+// step's own boxes where they report it); a runtime error also shows "Error <n>: <text>" on
+// the status line.
 class StockUpdate {
 public:
     // `synchronizeDatabases` moves the device files in the direction TransferDirection names
@@ -31,6 +32,10 @@ public:
 private:
     bool Synchronize();
     void Run();
+    // The status line and the box tell `reason`.
+    void Failed(const std::string& reason);
+    // The box tells `reason` (the status line has told it) and that nothing was sent.
+    void ShowNotSent(const std::string& reason);
 
     BackEnd& m_backEnd;
     DeviceSendContext& m_context;

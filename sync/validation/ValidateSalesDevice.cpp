@@ -22,15 +22,15 @@ long CountOf(const std::optional<OdbcValue>& value)
 
 } // namespace
 
-void ValidateSalesDevice(BackEnd& backEnd, EngineState& state, Ui& ui, const std::string& salesCode,
-                         std::string& deviceId, const std::string& kind, bool skip)
+DeviceCheck ValidateSalesDevice(BackEnd& backEnd, EngineState& state, Ui& ui, const std::string& salesCode,
+                                std::string& deviceId, const std::string& kind, bool skip)
 {
     backEnd.SetStatus("Validating user inprogress....");
     state.DeviceValid = false;
     backEnd.SetStatus("Sales found in Sales database..");
     if (skip) {
         state.DeviceValid = true;
-        return;
+        return DeviceCheck::Valid;
     }
     try {
         auto connection = backEnd.OpenBackEnd();
@@ -46,17 +46,18 @@ void ValidateSalesDevice(BackEnd& backEnd, EngineState& state, Ui& ui, const std
                                {salesCode, deviceId, kind}));
         if (count == 0) {
             backEnd.SetStatus("Transfer Data aborted, Device ID not found in Device database..");
-        } else {
-            state.DeviceValid = true;
-            backEnd.SetStatus("Device ID found in Device database..");
+            return DeviceCheck::NotRegistered;
         }
+        state.DeviceValid = true;
+        backEnd.SetStatus("Device ID found in Device database..");
+        return DeviceCheck::Valid;
     } catch (const OdbcError& e) {
         ui.MessageBox(std::to_string(BackEnd::ErrorNumber(e)) + ": " + e.what(), MsgOkOnly, "");
-        backEnd.SetStatus("Aborted..");
     } catch (const std::exception& e) {
         ui.MessageBox(std::string("0: ") + e.what(), MsgOkOnly, "");
-        backEnd.SetStatus("Aborted..");
     }
+    backEnd.SetStatus("Aborted..");
+    return DeviceCheck::Failed;
 }
 
 } // namespace drovetta

@@ -13,7 +13,12 @@ namespace drovetta {
 // "PALM" `deviceId` is first replaced by the id registered for the salesman, when there is one.
 // `skip` passes the check without asking the back end. A failure shows "<n>: <description>"
 // in a box and leaves DeviceValid false.
-void ValidateSalesDevice(BackEnd& backEnd, EngineState& state, Ui& ui, const std::string& salesCode,
-                         std::string& deviceId, const std::string& kind, bool skip);
+enum class DeviceCheck {
+    Valid,
+    NotRegistered, // told on the status line only
+    Failed,        // told in a box
+};
+DeviceCheck ValidateSalesDevice(BackEnd& backEnd, EngineState& state, Ui& ui, const std::string& salesCode,
+                                std::string& deviceId, const std::string& kind, bool skip);
 
 } // namespace drovetta

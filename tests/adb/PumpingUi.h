@@ -3,10 +3,12 @@
 #include "tests/fixtures/ui/RecordingUi.h"
 
 #include <functional>
+#include <string>
 
 namespace drovetta::test {
 
-// A Ui whose message pump can run a hook, as a window's timer would while adb runs.
+// A Ui whose message pump can run a hook, as a window's timer would while adb runs, and that
+// can run a hook after each status line, to act at a chosen step of an operation.
 class PumpingUi : public RecordingUi {
 public:
     void ProcessEvents() override
@@ -16,7 +18,15 @@ public:
             OnPump();
         }
     }
+    void SetStatus(const std::string& text) override
+    {
+        RecordingUi::SetStatus(text);
+        if (OnStatus) {
+            OnStatus(text);
+        }
+    }
     std::function<void()> OnPump;
+    std::function<void(const std::string&)> OnStatus;
 };
 
 } // namespace drovetta::test

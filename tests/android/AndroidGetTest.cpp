@@ -273,6 +273,57 @@ TEST_F(AndroidGetTest, FailedUploadLeavesTheGetDateUnstamped)
     ExpectNoSecretShown();
 }
 
+// The back end refuses the closing writes once the upload has reached the service: no finish
+// box, but one that says the transactions arrived and names what was not recorded.
+TEST_F(AndroidGetTest, ClosingWritesRefusedAfterTheUploadShowWhatWasNotRecorded)
+{
+    const std::string pendingPart = "still holds them as waiting for their upload";
+    const std::string datePart = "The get date (LastSyncGetDT) was not written";
+    struct Case {
+        std::string name;
+        std::string refused; // the tables whose writes the back end refuses
+        bool pendingCleared;
+        bool stamped;
+    };
+    const std::vector<Case> cases = {
+        {"both",
+         "revoke delete on dbo.getuploadpending from current_user; "
+         "revoke update on dbo.usersdevice from current_user",
+         false, false},
+        {"the get date", "revoke update on dbo.usersdevice from current_user", true, false},
+        {"the pending record", "revoke delete on dbo.getuploadpending from current_user", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.Db().Exec("update usersDevice set LastSyncGetDT = null");
+        PutHandheld();
+        ui.Clear();
+        const size_t closingCalls = sim.Requests("mobile_senddataprocess").size();
+        ui.OnStatus = [this, &c](const std::string& status) {
+            if (status == "Processing Data on Server..") {
+                site.Db().Exec(c.refused);
+            }
+        };
+        Get();
+        ui.OnStatus = nullptr;
+        site.Db().Exec("grant all on dbo.getuploadpending, dbo.usersdevice to current_user");
+
+        EXPECT_EQ(sim.Requests("mobile_senddataprocess").size(), closingCalls + 1) << "the upload reached the service";
+        ASSERT_EQ(ui.Messages().size(), 2u) << testing::PrintToString(BoxTexts());
+        const auto& box = ui.Messages()[1];
+        EXPECT_EQ(box.title, "Failed");
+        EXPECT_EQ(box.style, 48);
+        EXPECT_NE(box.text.find("salesman SLS01 reached the server, but the back end could not record it."),
+                  std::string::npos)
+            << box.text;
+        EXPECT_EQ(box.text.find(pendingPart) != std::string::npos, !c.pendingCleared) << box.text;
+        EXPECT_EQ(box.text.find(datePart) != std::string::npos, !c.stamped) << box.text;
+        EXPECT_NE(box.text.find("permission denied"), std::string::npos) << box.text;
+        EXPECT_EQ(site.Db().Scalar("select count(*) from GetUploadPending"), c.pendingCleared ? "0" : "1");
+        EXPECT_EQ(Stamp("LastSyncGetDT") != "", c.stamped);
+    }
+}
+
 TEST_F(AndroidGetTest, PulledFileMissingStopsWithoutUploadingOrStamping)
 {
     // An earlier get left another salesman's order in the back end.

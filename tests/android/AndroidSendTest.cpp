@@ -51,6 +51,32 @@ TEST_F(AndroidSendTest, FullRunPushesTheBuiltDatabaseStampsAndShowsTheDates)
     ExpectNoSecretShown();
 }
 
+// The back end refuses the stamps once the handheld holds the new database: no finish box,
+// but one that says the database arrived and the send was not recorded.
+TEST_F(AndroidSendTest, StampsRefusedAfterThePushShowWhatArrivedAndWhatWasNotRecorded)
+{
+    ui.OnStatus = [this](const std::string& status) {
+        if (status.rfind("Send ", 0) == 0 && status.find("table(s) to Device") != std::string::npos) {
+            site.Db().Exec("revoke update on dbo.usersdevice from current_user");
+        }
+    };
+    Send();
+    ui.OnStatus = nullptr;
+    site.Db().Exec("grant update on dbo.usersdevice to current_user");
+    ASSERT_EQ(ui.Messages().size(), 2u) << testing::PrintToString(BoxTexts());
+    const auto& box = ui.Messages()[1];
+    EXPECT_EQ(box.title, "Failed");
+    EXPECT_EQ(box.style, 48);
+    for (const char* part : {"The new database reached the handheld of salesman SLS01", "LastSyncSendDT", "LastOPENDT",
+                             "were not written", "permission denied"}) {
+        EXPECT_NE(box.text.find(part), std::string::npos) << part << " in " << box.text;
+    }
+    EXPECT_FALSE(Shown("Finished..."));
+    ASSERT_TRUE(fs::exists(PushedDatabase()));
+    EXPECT_EQ(Stamp("LastSyncSendDT"), "");
+    EXPECT_EQ(Stamp("LastOpenDT"), "");
+}
+
 TEST_F(AndroidSendTest, StampsTouchOnlyTheTypedSalesman)
 {
     Register("SLS02", "OTHERDEV", "3");

@@ -94,6 +94,14 @@ TEST_F(DemoSiteTest, PreparedTwiceThenServedItSendsAndGets)
                                    salesman.substr(0, 4) + "'"),
               "0\n");
 
+    // The handheld's stock figures, recomputed from what the get brought.
+    ui.Clear();
+    ui.AnswerNext(MsgAnswer::Yes);
+    ops.btnUpdateStockANDR_Click();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(ui.Messages().back().text, "***************** Process finish.. *****************")
+        << ::testing::PrintToString(ui.Statuses());
+
     ui.Clear();
     ui.AnswerNext(MsgAnswer::Yes);
     ops.btnSendANDR_Click();

@@ -224,7 +224,7 @@ TEST_F(GetChainTest, FailedGetLeavesEveryTableAsItWasBeforeTheGet)
     }
 }
 
-TEST_F(GetChainTest, FileModeReplacesOnlyTheTablesAPackageCarries)
+TEST_F(GetChainTest, FileModeLeavesEveryTableHoldingOnlyWhatThePackageCarries)
 {
     FullHandheld(1).Write(files.AndroidGet());
     ASSERT_TRUE(Get());
@@ -247,8 +247,8 @@ TEST_F(GetChainTest, FileModeReplacesOnlyTheTablesAPackageCarries)
     EXPECT_EQ(site.Db().Scalar("select string_agg(ORDERNO, ',') from Orders"), "PK-1");
     EXPECT_EQ(Count("Visit"), 0) << "a table the package carries without rows";
     for (const auto& table : notCarried) {
-        EXPECT_EQ(Fingerprint(table), before[table]) << table;
-        EXPECT_EQ(Count(table), 1) << table;
+        EXPECT_NE(Fingerprint(table), before[table]) << table;
+        EXPECT_EQ(Count(table), 0) << table << " is not in the package";
     }
 }
 

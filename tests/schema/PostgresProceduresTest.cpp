@@ -291,5 +291,22 @@ TEST_F(PostgresProcedures, UploadStockWithoutTheSalesmansStockRowsFailsAndChange
               (Rows{{"A1", "99"}, {"A2", "99"}}));
 }
 
+// Without any Produk row (after a master-data reset) the handheld would get an empty product
+// list: the call fails saying so, even with the salesman's stock rows present, and nothing changes.
+TEST_F(PostgresProcedures, UploadStockWithoutProductsFailsAndChangesNothing)
+{
+    Db().Exec("insert into stockmstr (slscd, prodcd, qtyload, qtyreturn) values ('S01', 'A1', 10, 0);"
+              "insert into orders (orderno, slscd) values ('O1', 'S01');"
+              "insert into orderdtl (orderno, prodcd, qty) values ('O1', 'A1', 3)");
+    try {
+        Db().Exec("select sp_Pel_Upload_Stock('S01')");
+        ADD_FAILURE() << "the call succeeded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Produk holds no product rows"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("salesman S01"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Db().Scalar("select count(*) from produk"), "0");
+}
+
 } // namespace
 } // namespace drovetta

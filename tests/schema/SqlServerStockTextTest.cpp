@@ -1,6 +1,6 @@
 // The SQL Server stock procedure cannot run here; its text is checked for what keeps it in
-// step with the PostgreSQL one: no stock rows of the salesman is an error naming him, raised
-// before any figure changes.
+// step with the PostgreSQL one: no product rows, or no stock rows of the salesman, is an error
+// saying so, raised before any figure changes.
 #include "schema/Catalogue.h"
 #include "schema/SqlServerBackEnd.h"
 
@@ -9,21 +9,46 @@
 namespace drovetta {
 namespace {
 
-TEST(SqlServerStockText, NoStockRowsOfTheSalesmanFailsBeforeAnyUpdate)
+// The batch that makes sp_Pel_Upload_Stock, "" when the script cannot be made.
+std::string UploadStockBatch()
 {
     std::string error;
     const auto catalogue = Catalogue::LoadDefault(error);
-    ASSERT_TRUE(catalogue) << error;
-    const auto script = SqlServerBackEnd::Script(*catalogue, error);
-    ASSERT_TRUE(script) << error;
+    EXPECT_TRUE(catalogue) << error;
+    const auto script = catalogue ? SqlServerBackEnd::Script(*catalogue, error) : std::nullopt;
+    EXPECT_TRUE(script) << error;
+    if (!script) {
+        return {};
+    }
     const size_t start = script->find("CREATE OR ALTER PROCEDURE dbo.sp_Pel_Upload_Stock ");
-    ASSERT_NE(start, std::string::npos);
-    const std::string batch = script->substr(start, script->find("\nGO", start) - start);
+    EXPECT_NE(start, std::string::npos);
+    return start == std::string::npos ? std::string() : script->substr(start, script->find("\nGO", start) - start);
+}
 
+TEST(SqlServerStockText, NoStockRowsOfTheSalesmanFailsBeforeAnyUpdate)
+{
+    const std::string batch = UploadStockBatch();
     const size_t check =
         batch.find("IF NOT EXISTS (SELECT 1 FROM dbo.StockMSTR m WHERE UPPER(LTRIM(RTRIM(m.SLSCD))) = @code)");
     const size_t message = batch.find("N'StockMSTR holds no stock rows of salesman ' + @code");
     const size_t raise = batch.find("THROW 50001, @message, 1;");
+    const size_t update = batch.find("UPDATE p");
+    ASSERT_NE(check, std::string::npos);
+    ASSERT_NE(message, std::string::npos);
+    ASSERT_NE(raise, std::string::npos);
+    ASSERT_NE(update, std::string::npos);
+    EXPECT_LT(check, message);
+    EXPECT_LT(message, raise);
+    EXPECT_LT(raise, update);
+}
+
+TEST(SqlServerStockText, NoProductRowsFailsBeforeAnyUpdate)
+{
+    const std::string batch = UploadStockBatch();
+    const size_t check = batch.find("IF NOT EXISTS (SELECT 1 FROM dbo.Produk)");
+    const size_t message =
+        batch.find("N'Produk holds no product rows (a send refills them): the stock of salesman ' + @code");
+    const size_t raise = batch.find("THROW 50001, @noProducts, 1;");
     const size_t update = batch.find("UPDATE p");
     ASSERT_NE(check, std::string::npos);
     ASSERT_NE(message, std::string::npos);

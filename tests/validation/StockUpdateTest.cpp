@@ -112,7 +112,9 @@ TEST_F(StockUpdateTest, RoundTripWritesTheRecomputedStockIntoThePulledDatabaseAn
     EXPECT_EQ(Rows("select BANKCD, BANKCD from BANK"), "kept|kept"); // the rest of the pulled file goes back
 }
 
-TEST_F(StockUpdateTest, EmptySalesCodeSkipsTheGetAndSendsOnlyWhenDataIsReady)
+// Without a salesman nothing is made for anyone: a database an earlier run left is not sent,
+// whatever DataReady says.
+TEST_F(StockUpdateTest, EmptySalesCodeSkipsTheGetAndSendsNothing)
 {
     for (const bool ready : {true, false}) {
         ui.Clear();
@@ -120,15 +122,15 @@ TEST_F(StockUpdateTest, EmptySalesCodeSkipsTheGetAndSendsOnlyWhenDataIsReady)
         form.txtSLSANDR("   ");
         state.DataReady = ready;
         update.UpdateStockToDevice();
-        std::vector<std::string> statuses = {"Send Data To PPC Device...", "Sales Code Could not be blank...!!"};
-        if (ready) {
-            statuses.insert(statuses.end(), {"Data Ready For sending To Device..", "Finished..."});
-        } else {
-            statuses.push_back("Data not Ready For sending To Device..");
-        }
+        std::vector<std::string> statuses = {"Send Data To PPC Device...", "Sales Code Could not be blank...!!",
+                                             "Data not Ready For sending To Device.."};
         EXPECT_EQ(ui.Statuses(), statuses) << ready;
-        EXPECT_EQ(directions, ready ? std::vector<std::string>{"Download"} : std::vector<std::string>{}) << ready;
-        EXPECT_EQ(ui.Messages().size(), ready ? 1u : 0u);
+        EXPECT_EQ(directions, std::vector<std::string>{}) << ready;
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0].text, "Sales Code Could not be blank...!!\nNothing was sent to the device..");
+        EXPECT_EQ(ui.Messages()[0].title, "Failed");
+        EXPECT_EQ(ui.Messages()[0].style, 48);
+        EXPECT_FALSE(state.DataReady);
     }
 }
 
@@ -141,7 +143,9 @@ TEST_F(StockUpdateTest, StopsWhereAStepFails)
         std::vector<std::string> directions;
         std::string box;        // empty: none
         std::string lastStatus; // empty: not checked
+        int style = 16;
     };
+    const std::string notSent = "\nNothing was sent to the device..";
     const std::vector<Case> cases = {
         {"unregistered device",
          "ANDROID",
@@ -149,8 +153,9 @@ TEST_F(StockUpdateTest, StopsWhereAStepFails)
          {},
          true,
          {},
-         "",
-         "Transfer Data aborted, Device ID not found in Device database.."},
+         "Transfer Data aborted, device D9 is not registered to salesman SLS01.." + notSent,
+         "Transfer Data aborted, Device ID not found in Device database..",
+         48},
         {"get fails", "ANDROID", "D1", {false}, true, {"Upload"}, kSyncFailed, ""},
         {"send fails",
          "ANDROID",
@@ -166,16 +171,18 @@ TEST_F(StockUpdateTest, StopsWhereAStepFails)
          {},
          false,
          {"Upload"},
-         "",
-         "Error 53: File not found: " + context.files.AndroidGet().string()},
+         "Error 53: File not found: " + context.files.AndroidGet().string() + notSent,
+         "Error 53: File not found: " + context.files.AndroidGet().string(),
+         48},
         {"palm",
          "PALM",
          "typed",
          {},
          true,
          {"Upload"},
-         "",
-         "Error 429: The PALM stock update is not available on this platform"},
+         "Error 429: The PALM stock update is not available on this platform" + notSent,
+         "Error 429: The PALM stock update is not available on this platform",
+         48},
     };
     for (const auto& c : cases) {
         fs::remove(context.files.AndroidGet());
@@ -193,7 +200,7 @@ TEST_F(StockUpdateTest, StopsWhereAStepFails)
         } else {
             ASSERT_EQ(ui.Messages().size(), 1u) << c.name;
             EXPECT_EQ(ui.Messages().front().text, c.box) << c.name;
-            EXPECT_EQ(ui.Messages().front().style, 16) << c.name;
+            EXPECT_EQ(ui.Messages().front().style, c.style) << c.name;
             EXPECT_EQ(ui.Messages().front().title, "Failed") << c.name;
         }
         if (!c.lastStatus.empty()) {
@@ -208,7 +215,9 @@ TEST_F(StockUpdateTest, FailedStockProcedureSendsNothing)
     state.DataReady = true; // left by an earlier send
     update.UpdateStockToDevice();
     EXPECT_EQ(directions, (std::vector<std::string>{"Upload"}));
-    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].title, "Failed");
+    EXPECT_EQ(ui.Messages()[0].text, ui.LastStatus() + "\nNothing was sent to the device..");
     EXPECT_EQ(ui.LastStatus().rfind("Error ", 0), 0u) << ui.LastStatus();
     EXPECT_FALSE(state.DataReady);
 }
