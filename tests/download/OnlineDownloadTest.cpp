@@ -41,6 +41,16 @@ protected:
     std::string Scalar(const std::string& sql) { return site.Db().Scalar(sql); }
     long Count(const std::string& table) { return std::stol(Scalar("select count(*) from " + table)); }
 
+    // The rows of CN as the back end holds them, in key order, each as one text.
+    std::vector<std::string> CnRows()
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : site.Db().Query("select row_to_json(c)::text from CN c order by CNNO")) {
+            rows.push_back(row.at(0));
+        }
+        return rows;
+    }
+
     std::vector<std::string> TablesRequested() const
     {
         std::vector<std::string> out;
@@ -511,6 +521,176 @@ TEST_F(OnlineDownloadTest, LargeAnswerStoresEveryCharacterOfEveryValue)
         }
         EXPECT_EQ(altered, 0) << "of " << records << " records";
     }
+}
+
+// A compact JSON text with `layout` between every two of its tokens (strings are kept whole).
+std::string Laid(const std::string& compact, const std::string& layout)
+{
+    const auto structural = [](char c) { return std::string_view("{}[]:,").find(c) != std::string_view::npos; };
+    std::string out;
+    bool inString = false;
+    bool escaped = false;
+    bool afterStructural = false;
+    for (const char c : compact) {
+        if (inString) {
+            out += c;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (!out.empty() && (afterStructural || structural(c))) {
+            out += layout;
+        }
+        out += c;
+        afterStructural = structural(c);
+        inString = c == '"';
+    }
+    return out;
+}
+
+// A table answer: the records (compact objects) in an array, with layout around them.
+struct AnswerLayout {
+    std::string name;
+    std::string lead;   // before "["
+    std::string open;   // after "["
+    std::string before; // between an object and the comma after it
+    std::string after;  // between a comma and the next object
+    std::string close;  // before "]"
+    std::string inner;  // between every two tokens inside an object
+    std::string trail;  // after "]"
+
+    std::string Answer(const std::vector<std::string>& records) const
+    {
+        std::string out = lead + "[" + open;
+        for (size_t i = 0; i < records.size(); ++i) {
+            out += (i ? before + "," + after : "") + Laid(records[i], inner);
+        }
+        return out + close + "]" + trail;
+    }
+};
+
+// Whatever layout the service gives its table answer (blanks, tabs, CRs and LFs wherever JSON
+// allows them, in any number), the records are stored exactly as from the compact answer:
+// texts, numbers, dates, nulls and nested values, and the layout inside texts is kept.
+TEST_F(OnlineDownloadTest, TableAnswersInAnyLayoutStoreAsTheCompactAnswer)
+{
+    const std::string loc = R"({"COMPANYCD":"C1","PLANTCD":"P1","BACD":"B1","SALESPOINTCD":"S1",)";
+    const std::vector<std::string> records = {
+        loc +
+            R"("CNNO":"CN1","CNDT":"2026-03-05","CUSTCD":"  two  lead","SLSCD":"SLS01","INVNO":null,)"
+            R"("CNAMOUNT":1234.5,"BALANCE":"-7.25","NOTE":"a  b\tc\r\nd , e } f ] \"g\" ")" +
+            "}",
+        loc + R"("CNNO":"CN2","CNDT":"2026-03-06 10:20:30","CUSTCD":"x","CNAMOUNT":-0.25,)" +
+            R"("NOTE":{"x":[1,"a  b",{"y":null}],"z":"  "}})",
+        loc + "\"CNNO\":\"CN3\",\"CNAMOUNT\":0,\"BALANCE\":12,\"CUSTCD\":\"raw\ttab\",\"NOTE\":[\"  \",2,true,[]]}",
+    };
+    const std::vector<AnswerLayout> layouts = {
+        {"a blank before a comma", "", "", " ", " ", "", "", ""},
+        {"commas leading the lines", "", "\n", "\n", "", "\n", "", ""},
+        {"commas leading CR LF lines", "", "\r\n  ", "\r\n  ", " ", "\r\n", "", "\r\n"},
+        {"blanks and a line break before ]", "", "", "", "", "   \n", "", ""},
+        {"a line break before [", "\n", "", "", "", "", "", ""},
+        {"blanks around : and inside nested values", "", "", "", "", "", " ", ""},
+        {"indented over CR LF lines", "", "\r\n    ", "", "\r\n    ", "\r\n", "\r\n        ", "\r\n"},
+        {"indented over LF lines with tabs", "\n", "\n\t", "", "\n\t", "\n", "\n\t\t", "\n"},
+        {"lone CRs", "\r", "\r", "\r", "\r", "\r", "\r", "\r"},
+        {"runs of blanks, odd and even", "  ", "   ", "    ", "     ", "  ", "   ", "    "},
+        {"every kind mixed", " \t\r\n", "\n\r \t", "\r\r\n\n ", " \n \r", "\t \r\n\n", "\n \r\t ", "\r\n\r\n"},
+    };
+
+    sim.SetTable("CN", AnswerLayout{"compact", "", "", "", "", "", "", ""}.Answer(records));
+    ASSERT_TRUE(Download()) << Shown();
+    const std::vector<std::string> compact = CnRows();
+    ASSERT_EQ(compact.size(), 3u);
+    // The compact answer itself stores the values as sent.
+    EXPECT_EQ(Scalar("select NOTE from CN where CNNO = 'CN1'"), "a  b\tc\r\nd , e } f ] \"g\" ");
+    EXPECT_EQ(Scalar("select CUSTCD from CN where CNNO = 'CN1'"), "  two  lead");
+    EXPECT_EQ(Scalar("select NOTE from CN where CNNO = 'CN2'"), R"({"x": [1, "a  b", {"y": null}], "z": "  "})");
+    EXPECT_EQ(Scalar("select CUSTCD from CN where CNNO = 'CN3'"), "raw\ttab");
+
+    for (const AnswerLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        site.Db().Exec("delete from CN");
+        ui.Clear();
+        sim.SetTable("CN", layout.Answer(records));
+        ASSERT_TRUE(Download()) << Shown();
+        EXPECT_TRUE(ui.Messages().empty());
+        EXPECT_EQ(CnRows(), compact);
+    }
+
+    // An empty array in any layout stores nothing, and the run goes on.
+    site.Db().Exec("insert into BANK (COMPANYCD, PLANTCD, BACD, SALESPOINTCD, BANKCD, ACTIVE) "
+                   "values ('C1','P1','B1','S1','OLD','Y')");
+    for (const std::string empty : {"[\n]", "[\r\n]", "\n[\n]\n", " \t\r\n[ \t\r\n ]\r\n", "\r[\r]"}) {
+        SCOPED_TRACE(empty);
+        ui.Clear();
+        sim.SetTable("BANK", empty);
+        ASSERT_TRUE(Download()) << Shown();
+        EXPECT_EQ(Count("BANK"), 1);
+        EXPECT_EQ(TablesRequested().back(), "CUSTDIVOTH");
+    }
+}
+
+// A large answer whose layout changes from record to record, so that runs of blanks, tabs, CRs
+// and LFs fall on every offset of every piece the answer is worked in (the text as received,
+// inflated, cut, and handed to the back end in batches of records), stores as the compact one.
+TEST_F(OnlineDownloadTest, LargeAnswerInAnyLayoutStoresAsTheCompactAnswer)
+{
+    const std::vector<std::string> kinds = {" ", "\t", "\r\n", "\n", "\r", " \n", "\n\r", "\t \r\n"};
+    auto layout = [&](size_t i, size_t salt) {
+        std::string out;
+        for (size_t k = 0; k < (i * 7 + salt) % 11; ++k) {
+            out += kinds[(i + k + salt) % kinds.size()];
+        }
+        return out;
+    };
+    std::vector<std::string> records;
+    std::string laid = layout(1, 3) + "[";
+    for (size_t i = 0; laid.size() < 3 * 1024 * 1024 + 256 * 1024; ++i) {
+        const std::string n = std::to_string(i);
+        // Texts with layout characters of their own at shifting offsets.
+        const std::string note = std::string(i % 9, 'n') + "  \\t " + layout(i, 5).substr(0, 6) + " x";
+        std::string note2;
+        for (const char c : layout(i, 2)) {
+            note2 += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+        }
+        records.push_back(R"({"COMPANYCD":"C1","PLANTCD":"P1","BACD":"B1","SALESPOINTCD":"S1","CNNO":"CN)" + n +
+                          R"(","CNDT":"2026-03-05","CUSTCD":" c )" + n + R"( ","CNAMOUNT":)" + std::to_string(i % 97) +
+                          ".5,\"BALANCE\":null,\"NOTE\":\"" + note + "|" + note2 + "\"}");
+        // Some stretches of records carry long runs of line breaks inside, which stay in the
+        // record texts: the back end is then handed fewer records at once than elsewhere.
+        const std::string inner = i % 1000 >= 200 && i % 1000 < 900 ? std::string(40 + i % 9, '\n') : layout(i, 0);
+        laid += (i ? layout(i, 1) + "," + layout(i, 4) : layout(i, 6)) + Laid(records.back(), inner);
+    }
+    laid += layout(records.size(), 2) + "]" + layout(records.size(), 7);
+    ASSERT_GT(records.size(), 2000u);
+
+    std::string compact = "[";
+    for (size_t i = 0; i < records.size(); ++i) {
+        compact += (i ? "," : "") + records[i];
+    }
+    sim.SetTable("CN", compact + "]");
+    ASSERT_TRUE(Download()) << Shown();
+    const std::vector<std::string> stored = CnRows();
+    ASSERT_EQ(stored.size(), records.size());
+
+    site.Db().Exec("delete from CN");
+    sim.SetTable("CN", laid);
+    ASSERT_TRUE(Download()) << Shown();
+    const std::vector<std::string> again = CnRows();
+    ASSERT_EQ(again.size(), stored.size());
+    long differ = 0;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (again[i] != stored[i] && differ++ < 3) { // the first few show how
+            EXPECT_EQ(again[i], stored[i]);
+        }
+    }
+    EXPECT_EQ(differ, 0) << "of " << stored.size() << " records";
 }
 
 // Query values reach the service as typed, whatever characters they hold.

@@ -37,6 +37,55 @@ TEST(TableRecordsTest, CutsAnArrayIntoRecordTexts)
     EXPECT_FALSE(CutTableRecords(""));
 }
 
+// Blanks, tabs, CRs and LFs between the array's elements, before its "[" and before its "]", in
+// any mix, are layout: the answer is whole and gives the compact answer's very record texts, and
+// the layout inside the values stays.
+TEST(TableRecordsTest, LayoutAroundTheRecordsCutsAsTheCompactAnswer)
+{
+    const std::string one = "{\"A\":\"1\",\"B\":\"  x \\t y\r\n \"";
+    const std::string two = "{\"A\":\"2\",\"B\":\"\t\"";
+    const Records compact = {one, two, ""};
+    // The answer is lead + "[" + open + one + "}" + before + "," + after + two + "}" + close + "]".
+    struct Case {
+        std::string name;
+        std::string lead, open, before, after, close;
+    };
+    const std::vector<Case> cases = {
+        {"compact", "", "", "", "", ""},
+        {"a blank before and after the comma", "", "", " ", " ", ""},
+        {"commas leading the lines (LF)", "", "\n", "\n", "", "\n"},
+        {"commas leading the lines (CR LF)", "", "\r\n", "\r\n", "", "\r\n"},
+        {"blanks and a line break before ]", "", "", "", "", "  \n"},
+        {"a line break before [", "\n", "", "", "", ""},
+        {"CR LF before [ and blanks after it", "\r\n", "   ", "", "", ""},
+        {"indented over lines", "", "\r\n    ", "", "\r\n    ", "\r\n"},
+        {"tabs everywhere", "\t", "\t", "\t", "\t", "\t"},
+        {"lone CRs", "\r", "\r", "\r", "\r", "\r"},
+        {"odd and even runs of blanks", "   ", "    ", "     ", "  ", " "},
+        {"every kind mixed", " \t\r\n\n\r ", "\n\r\t", "\r\r\n\n", " \n \r ", "\t \r\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text =
+            c.lead + "[" + c.open + one + "}" + c.before + "," + c.after + two + "}" + c.close + "]" + c.lead;
+        Records records;
+        const TableCut cut = CutTableText(text, [&](std::string_view r) { records.emplace_back(r); });
+        EXPECT_TRUE(cut.closed);
+        EXPECT_FALSE(cut.empty);
+        EXPECT_EQ(records, compact);
+    }
+    // Layout alone in the array: no record; in front of an array that does not end: cut off.
+    for (const std::string text : {"[\n]", "[\r\n]", "\n[\n]\n", " \t\r\n[ \t\r\n ]\r\n", "\r[\r]"}) {
+        std::string work = text;
+        Records records;
+        const TableCut cut = CutTableText(work, [&](std::string_view r) { records.emplace_back(r); });
+        EXPECT_TRUE(cut.closed) << text;
+        EXPECT_EQ(records, Records{}) << text;
+    }
+    std::string cutOff = "\r\n[\r\n" + one + "}\r\n";
+    EXPECT_FALSE(CutTableText(cutOff, [](std::string_view) {}).closed);
+}
+
 // An answer larger than any piece the work goes in is cut as cleaning it whole cuts it, wherever
 // its values lie: shifted a byte at a time by layout in front, so that any seam would fall
 // inside every kind of value at some shift, each record comes out as it was sent.

@@ -127,3 +127,17 @@ TEST(WebServiceSimulator, EachSalesmanGetsHisOwnTableRowsBeforeTheSharedOnes)
         EXPECT_EQ(WebServiceSimulator::DecodePayload(answer), c.rows) << c.slscd;
     }
 }
+
+// A table answer reaches the client in the layout it was given, byte for byte.
+TEST(WebServiceSimulator, TableAnswersKeepTheirLayout)
+{
+    WebServiceSimulator sim;
+    RecordingUi ui;
+    RestClient client(HttpSettings{}, ui);
+    const std::string laid = "\r\n[ {\"BANKCD\" : \"B  1\"}\n , {\"BANKCD\":\"\t\"}\t\r\n  ]\n";
+    sim.SetTable("BANK", laid);
+    std::string answer =
+        client.RestGet(sim.BaseUrl() + "mobile_get_data?" + Location() + "&slscd=S01&tablenm=BANK", "u", "p", {}).text;
+    std::erase(answer, '"');
+    EXPECT_EQ(WebServiceSimulator::DecodePayload(answer), laid);
+}

@@ -151,6 +151,8 @@ TEST(WebsimProgram, ServesOnTheGivenPortWithTheGivenAnswers)
     const fs::path folder = test::FreshFolder();
     fs::create_directories(folder / "tables" / "S001");
     test::WriteBytes(folder / "tables" / "S001" / "CUSTOMERS.json", R"([{"CUSTCD":"C1"}])");
+    const std::string laid = "\r\n[\n\t{ \"BANKCD\" : \"B  1\" }\r\n  , {\"BANKCD\":\"B2\"}  \n]\r\n";
+    test::WriteBytes(folder / "tables" / "BANK.json", laid);
     const int port = FreePort();
     const Serving sim(folder, {"--port", std::to_string(port), "--user", "dev", "--password", "pw", "--levels", "4,2",
                                "--server-time", "2026-03-05T10:00:00", "--tables", (folder / "tables").string()});
@@ -173,6 +175,10 @@ TEST(WebsimProgram, ServesOnTheGivenPortWithTheGivenAnswers)
     const auto decoded = test::WebServiceSimulator::DecodePayload(rows.text.substr(1, rows.text.size() - 2));
     ASSERT_TRUE(decoded) << rows.text;
     EXPECT_EQ(*decoded, R"([{"CUSTCD":"C1"}])");
+    // A file's layout is served as it stands.
+    const HttpResponse bank = client.RestGet(sim.Url() + "mobile_get_data?slscd=S001&tablenm=BANK", "dev", "pw", {});
+    ASSERT_GE(bank.text.size(), 2u) << bank.text;
+    EXPECT_EQ(test::WebServiceSimulator::DecodePayload(bank.text.substr(1, bank.text.size() - 2)), laid);
 }
 
 } // namespace

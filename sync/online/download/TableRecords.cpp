@@ -39,6 +39,12 @@ void AppendEscaped(std::string& out, char c)
     }
 }
 
+// What JSON allows between tokens.
+bool IsJsonLayout(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 } // namespace
 
 TableCut CutTableText(std::string& text, const std::function<void(std::string_view record)>& record)
@@ -48,16 +54,20 @@ TableCut CutTableText(std::string& text, const std::function<void(std::string_vi
         cut.empty = true;
         return cut;
     }
-    // Past the array's "["; blanks in front of it would otherwise stand in for it.
-    size_t begin = text.find_first_not_of(' ');
-    begin = begin == std::string::npos ? text.size() : begin + 1;
-    begin = std::min(text.find_first_not_of(' ', begin), text.size());
-    size_t last = text.find_last_not_of(' ');
-    text.resize(last == std::string::npos || last < begin ? begin : last + 1);
+    // Past the array's "[", the first character that is not layout.
+    size_t begin = 0;
+    while (begin < text.size() && IsJsonLayout(text[begin])) {
+        ++begin;
+    }
+    begin = std::min(begin + 1, text.size());
     // One pass over the whole answer: a value is cleaned as a value wherever it lies in it.
     CleanJsonLayout(text, begin);
 
-    const std::string_view body(text.data() + begin, text.size() - begin);
+    // The records are cut where they lie; the layout between them, which the cleaning may have
+    // left, is dropped on the way by moving what follows it up (writes never overtake reads).
+    char* const body = text.data() + begin;
+    const size_t size = text.size() - begin;
+    size_t write = 0;
     bool inString = false;
     bool escaped = false;
     int depth = 0;
@@ -65,17 +75,17 @@ TableCut CutTableText(std::string& text, const std::function<void(std::string_vi
     size_t pieceStart = 0;
     // Each piece after the first starts with the "," between two objects, which is dropped.
     auto keep = [&](size_t pieceEnd) {
-        std::string_view piece = body.substr(pieceStart, pieceEnd - pieceStart);
+        std::string_view piece(body + pieceStart, pieceEnd - pieceStart);
         if (!first && !piece.empty()) {
             piece.remove_prefix(1);
         }
         first = false;
         record(piece);
     };
-    size_t i = 0;
-    for (; i < body.size(); ++i) {
-        const char c = body[i];
+    for (size_t read = 0; read < size; ++read) {
+        const char c = body[read];
         if (inString) {
+            body[write++] = c;
             if (escaped) {
                 escaped = false;
             } else if (c == '\\') {
@@ -85,10 +95,16 @@ TableCut CutTableText(std::string& text, const std::function<void(std::string_vi
             }
             continue;
         }
-        if (c == ']' && depth == 0) {
-            cut.closed = true;
-            break;
+        if (depth == 0) {
+            if (IsJsonLayout(c)) {
+                continue;
+            }
+            if (c == ']') {
+                cut.closed = true;
+                break;
+            }
         }
+        body[write++] = c;
         if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -96,13 +112,13 @@ TableCut CutTableText(std::string& text, const std::function<void(std::string_vi
         } else if ((c == '}' || c == ']') && depth > 0) {
             --depth;
             if (c == '}' && depth == 0) {
-                keep(i);
-                pieceStart = i + 1;
+                keep(write - 1);
+                pieceStart = write;
             }
         }
     }
-    if (!first || i > pieceStart) {
-        keep(i);
+    if (!first || write > pieceStart) {
+        keep(write);
     }
     return cut;
 }

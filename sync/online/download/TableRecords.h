@@ -17,8 +17,10 @@ struct TableCut {
 // Cuts the decompressed text of a table answer (a JSON array of flat objects) into record
 // texts: each object without its closing brace, as the record procedure takes them, followed
 // by what stands between the last object and the end of the array (normally an empty text).
-// Tabs, CR LF pairs and pairs of blanks are cleaned away first. Braces and brackets inside
-// quoted values belong to the value. An array without objects gives no records. Each record
+// Tabs, CR LF pairs and pairs of blanks are cleaned away first; blanks, tabs, CRs and LFs in
+// front of the "[" and between the array's elements go whatever their number, so any layout
+// gives the records of the compact answer. Braces and brackets inside quoted values belong to
+// the value. An array without objects gives no records. Each record
 // is handed to `record` as it is found; `text` is cleaned in place (it is consumed), so the
 // answer is never held twice.
 TableCut CutTableText(std::string& text, const std::function<void(std::string_view record)>& record);
