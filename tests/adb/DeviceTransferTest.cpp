@@ -24,6 +24,40 @@ DevicePathSet DeviceSection(const std::string& root)
     return {root, root, root + "catalog/", root + "promo/", root + "addon/"};
 }
 
+// A device shell line that asks which of `paths` exist.
+Command Exists(const std::vector<std::string>& paths)
+{
+    Command command{"shell"};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) {
+            command.push_back("&&");
+        }
+        const std::string n = std::to_string(i);
+        command.insert(command.end(),
+                       {"test", "-e", "'" + paths[i] + "'", "&&", "echo", "y" + n, "||", "echo", "n" + n});
+    }
+    return command;
+}
+
+// A device shell line whose success the device confirms.
+Command Confirmed(Command words)
+{
+    words.insert(words.begin(), "shell");
+    words.insert(words.end(), {"&&", "echo", "drovetta-done"});
+    return words;
+}
+
+// What a send and a get ask the device about one section: its databases folder, the folders
+// beside it and the add-on's files.
+Command SectionQuery(const std::string& root)
+{
+    const std::string folder = root + "databases";
+    const std::string addOn = root + "addon/Lumodroidaddson.DB";
+    return Exists({folder + ".replaced", folder, folder + ".sending", addOn + ".sending", addOn + "-wal.replaced",
+                   addOn + "-shm.replaced", addOn + "-journal.replaced", addOn + "-wal", addOn + "-shm",
+                   addOn + "-journal"});
+}
+
 // One transfer's world: the fake adb, a registered device, Android.cfg's paths, the window.
 class DeviceTransferTest : public ::testing::Test {
 protected:
@@ -170,12 +204,15 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_EQ(transfer->TablesGot(), 1);
     EXPECT_EQ(bench->state.TransferDeviceID, kSerial);
 
+    // Each section is first asked whether a send cut off there left anything to settle.
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 12u);
-    EXPECT_EQ(commands[0], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[0][2]}));
-    EXPECT_EQ(commands[3], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[0][2]}));
-    EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "images/", (images.string() + "/")}));
-    EXPECT_EQ(commands[5], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
+    ASSERT_EQ(commands.size(), 14u);
+    EXPECT_EQ(commands[0], SectionQuery(kOld));
+    EXPECT_EQ(commands[1], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[1][2]}));
+    EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[1][2]}));
+    EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "images/", (images.string() + "/")}));
+    EXPECT_EQ(commands[6], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
+    EXPECT_EQ(commands[7], SectionQuery(kNew));
 }
 
 TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionHasADatabaseTakesNone)
@@ -216,7 +253,7 @@ TEST_F(DeviceTransferTest, GetWithNothingOnTheDeviceAbortsAndLeavesNoEarlierData
     EXPECT_EQ(transfer->TablesGot(), 0);
     // Images that did not arrive are not removed from the device.
     for (const Command& command : DeviceCommands()) {
-        EXPECT_NE(command[0], "shell");
+        EXPECT_EQ(std::find(command.begin(), command.end(), "rm"), command.end());
     }
 }
 
@@ -286,18 +323,20 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
     const std::string folder = std::string(kOld) + "databases";
     const std::string addOn = std::string(kOld) + "addon/Lumodroidaddson.DB";
     // Both databases arrive under a temporary name (the main one in a new databases folder)
-    // and take their places only then; the old folder goes once both are in place.
+    // and take their places only then, each move confirmed by the device; the old folder goes
+    // once both are in place.
     const std::vector<Command> oldSection{
-        {"shell", "rm", "-rf", q + folder + ".sending'", q + folder + ".replaced'"},
+        SectionQuery(kOld),
         {"push", pcOut, folder + ".sending/LumoDROID.db"},
         {"shell", "mkdir", q + kOld + "addon/'"},
         {"push", Pc().PathAddonOut, addOn + ".sending"},
         {"shell", "mkdir", q + folder + q},
-        {"shell", "mv", "-f", q + folder + q, q + folder + ".replaced'"},
-        {"shell", "mv", "-f", q + folder + ".sending'", q + folder + q},
-        {"shell", "mv", "-f", q + addOn + ".sending'", q + addOn + q},
-        {"shell", "rm", "-f", q + addOn + "-shm'", q + addOn + "-wal'", q + addOn + "-journal'"},
-        {"shell", "rm", "-rf", q + folder + ".replaced'"},
+        Confirmed(
+            {"test", "!", "-e", q + folder + ".replaced'", "&&", "mv", q + folder + q, q + folder + ".replaced'"}),
+        Confirmed({"test", "!", "-e", q + folder + q, "&&", "mv", q + folder + ".sending'", q + folder + q}),
+        Confirmed({"mv", "-f", q + addOn + ".sending'", q + addOn + q}),
+        SectionQuery(kOld),
+        Confirmed({"rm", "-rf", q + folder + ".replaced'"}),
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
         {"shell", "rm", "-r", q + kOld + "images/'"},
@@ -370,10 +409,11 @@ TEST_F(DeviceTransferTest, AFailedMoveLeavesTheSectionItsOldPair)
         const char* name;
         std::string failing;
     };
+    // Each move is one device shell line; "*" finds it anywhere in the line.
     const Case cases[] = {
-        {"setting-aside", "shell mv -f '" + folder + "' '" + folder + ".replaced'"},
-        {"new-folder", "shell mv -f '" + folder + ".sending' '" + folder + "'"},
-        {"add-on", "shell mv -f '" + addOn + ".sending' '" + addOn + "'"},
+        {"setting-aside", "mv '" + folder + "' '" + folder + ".replaced'"},
+        {"new-folder", "mv '" + folder + ".sending' '" + folder + "'"},
+        {"add-on", "mv -f '" + addOn + ".sending' '" + addOn + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,14 +426,16 @@ TEST_F(DeviceTransferTest, AFailedMoveLeavesTheSectionItsOldPair)
             fake.PutDeviceFile(kSerial, root + "databases/Settings.db", "old settings");
             fake.PutDeviceFile(kSerial, root + "addon/Lumodroidaddson.DB", "old add-on");
         }
-        fake.FailCommand(c.failing);
+        fake.FailCommand("*" + c.failing);
         bench->state.TransferDirection = "Download";
 
         EXPECT_FALSE(transfer->SynchronizeDatabases());
 
         const std::vector<std::string>& statuses = bench->ui.Statuses();
-        EXPECT_TRUE(Has(statuses, "Error  0 sending database from  to PDA: adb: error: told to fail '" + c.failing +
-                                      "' (exit status 1)"));
+        EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const std::string& status) {
+            return status.rfind("Error  0 sending database from  to PDA: adb: error: told to fail 'shell ", 0) == 0 &&
+                   status.find(c.failing + " && echo drovetta-done' (exit status 1)") != std::string::npos;
+        })) << ::testing::PrintToString(statuses);
         EXPECT_EQ(statuses.back(), "No table(s) sent to Device, Transfer data aborted...");
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"LumoDroid.db", "LumoDroid.db-wal", "Settings.db"}));
         EXPECT_EQ(OnDevice(folder + "/LumoDroid.db"), "old database");
@@ -642,8 +684,11 @@ TEST_F(DeviceTransferTest, ASectionAndroidCfgLeavesEmptyIsNotServed)
 
     EXPECT_TRUE(transfer->SynchronizeDatabases());
     for (const Command& command : DeviceCommands()) {
-        EXPECT_EQ(command.back().rfind(kOld, 0) == 0 || command.back().rfind(std::string("'") + kOld, 0) == 0, true)
-            << command.back();
+        for (const std::string& word : command) {
+            if (word.rfind("/sdcard", 0) == 0 || word.rfind("'/sdcard", 0) == 0) {
+                EXPECT_TRUE(word.rfind(kOld, 0) == 0 || word.rfind(std::string("'") + kOld, 0) == 0) << word;
+            }
+        }
     }
     EXPECT_EQ(OnDevice(std::string(kOld) + "promo/Promo.zip"), "promo zip");
 }
