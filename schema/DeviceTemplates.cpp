@@ -125,6 +125,20 @@ DeviceDbStatus DeviceTemplates::CreateAddOn(const Catalogue& catalogue, const st
     return status;
 }
 
+DeviceDbStatus DeviceTemplates::ReadyAddOn(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        return DeviceDbStatus::Success();
+    }
+    std::string error;
+    const std::optional<Catalogue> catalogue = Catalogue::LoadDefault(error);
+    if (!catalogue) {
+        return DeviceDbStatus::Failure(kDeviceDbMisuse, "cannot make " + file.string() + ": " + error);
+    }
+    return CreateAddOn(*catalogue, file);
+}
+
 std::filesystem::path DeviceTemplates::MainFile(const AppPaths& paths)
 {
     return paths.SendToDevice() / "LumoDROID.DB";

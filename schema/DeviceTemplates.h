@@ -25,6 +25,10 @@ public:
     // anew from the default catalogue when it is missing or neither key opens it.
     static DeviceDbStatus ReadyMain(const std::filesystem::path& file, const CipherSettings& cipher);
     static DeviceDbStatus CreateAddOn(const Catalogue& catalogue, const std::filesystem::path& file);
+    // Makes the add-on file ready for the send chain: kept when it is there, made anew from
+    // the default catalogue when it is missing (a SEND for a salesman who gets no add-on
+    // removes it).
+    static DeviceDbStatus ReadyAddOn(const std::filesystem::path& file);
     static DeviceDbStatus CreateGetSide(const Catalogue& catalogue, const std::filesystem::path& file,
                                         const CipherSettings& cipher);
     // All three at their places in the work folder: SendToDevice/LumoDROID.DB,

@@ -8,6 +8,7 @@
 #include "sync/device/DeviceCipherSettings.h"
 #include "sync/device/DeviceDbOps.h"
 #include "sync/device/DeviceSendContext.h"
+#include "sync/device/SendFilesRecord.h"
 #include "sync/validation/ShowLastSyncDates.h"
 #include "sync/validation/StockUpdate.h"
 
@@ -162,7 +163,14 @@ void AndroidPaneOperations::btnUpdateStockANDR_Click()
             return;
         }
         DeviceSendContext context{p.state, p.ui, DeviceFiles(p.paths), LoadCipherSettings(p.paths.SettingIni())};
-        StockUpdate update(p.backEnd, context, p.form, [&p] { return p.transfer.SynchronizeDatabases(); });
+        // Its send takes the add-on and the promotion archive along only when the last SEND
+        // made them for this salesman; otherwise the database alone goes, and the handheld
+        // keeps its own.
+        StockUpdate update(p.backEnd, context, p.form, [&p] {
+            const bool his = SendFilesRecord::MadeFor(p.paths, p.form.txtSLSANDR());
+            return p.transfer.SynchronizeDatabases(his ? DeviceTransfer::SendSet::All
+                                                       : DeviceTransfer::SendSet::DatabaseAlone);
+        });
         update.UpdateStockToDevice();
     });
 }

@@ -4,6 +4,7 @@
 #include "schema/DeviceTemplates.h"
 #include "sync/device/DeviceDbOps.h"
 #include "sync/device/ExportTableToDevice.h"
+#include "sync/device/SendFilesRecord.h"
 #include "sync/device/SendToDeviceTasks.h"
 #include "sync/device/ZipPromoImages.h"
 
@@ -16,6 +17,14 @@ SendToDeviceResult Stopped(SyncStepResult failure)
     SendToDeviceResult result;
     result.failure = std::move(failure);
     return result;
+}
+
+// A database file with the journal files SQLite may have left beside it.
+void RemoveDatabaseFile(const std::filesystem::path& file)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(file.string() + suffix);
+    }
 }
 
 SendToDeviceResult StoppedAtOpen()
@@ -40,6 +49,9 @@ SendToDeviceResult execSendToDevice(DeviceSendContext& context, const std::strin
         return Stopped(status);
     }
     const std::filesystem::path mainFile = context.files.AndroidSend();
+    // From here on the work folder's files are being remade: until they are complete, they
+    // are no salesman's.
+    SendFilesRecord::Forget(context.files.Paths());
     state.DeviceDb.reset();
     // The handheld reads the file with the configured key, which may have changed since the
     // file was made.
@@ -87,9 +99,15 @@ SendToDeviceResult execSendToDevice(DeviceSendContext& context, const std::strin
         return Stopped(vacuum);
     }
 
+    const std::filesystem::path addOnFile = context.files.AndroidSendAddOn();
     if (STYPE != "3") {
-        const std::filesystem::path addOnFile = context.files.AndroidSendAddOn();
         state.DeviceDb.reset();
+        // A send for a salesman without an add-on removed the file.
+        if (const DeviceDbStatus ready = DeviceTemplates::ReadyAddOn(addOnFile); !ready) {
+            ui.SetStatus("[Problem while Open DB]\r\n" + ready.Text());
+            ui.MessageBox(ready.Text(), MsgExclamation, "at CleanDB");
+            return StoppedAtOpen();
+        }
         if (!OpenSQLiteDB(state, ui, context.cipher, addOnFile, "Plain")) {
             return StoppedAtOpen();
         }
@@ -107,10 +125,16 @@ SendToDeviceResult execSendToDevice(DeviceSendContext& context, const std::strin
         if (DeviceDbStatus vacuum = VacuumDeviceDB(state); !vacuum) {
             return Stopped(vacuum);
         }
+    } else {
+        // This salesman gets no add-on: the one an earlier salesman's send made must not
+        // reach his handheld.
+        state.DeviceDb.reset();
+        RemoveDatabaseFile(addOnFile);
     }
 
     ui.SetStatus(kSendDoneStatus);
     state.DeviceDb.reset();
+    SendFilesRecord::Write(context.files.Paths(), state.SalesCode);
     SendToDeviceResult result;
     result.complete = true;
     return result;

@@ -2,7 +2,44 @@
 
 #include "sync/transfer/DeviceShellQuote.h"
 
+#include <algorithm>
+#include <sstream>
+
 namespace drovetta {
+
+namespace {
+
+// What the device prints after a command that succeeded.
+constexpr const char* kDoneWord = "drovetta-done";
+
+// The lines of a device's output; older handhelds end them with CR LF.
+std::vector<std::string> OutputLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Text of the device on one line: its non-empty lines joined by blanks.
+std::string OneLineText(const std::string& text)
+{
+    std::string joined;
+    for (const std::string& line : OutputLines(text)) {
+        if (!line.empty()) {
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+    }
+    return joined;
+}
+
+} // namespace
 
 AdbClient::AdbClient(AdbSettings settings, Ui& ui) : m_settings(std::move(settings)), m_ui(ui) {}
 
@@ -52,6 +89,74 @@ ProcessResult AdbClient::ShellRemoveFiles(const std::string& serial, const std::
 ProcessResult AdbClient::ShellMove(const std::string& serial, const std::string& from, const std::string& to)
 {
     return RunOnDevice(serial, {"shell", "mv", "-f", DeviceShellQuote(from), DeviceShellQuote(to)});
+}
+
+ConfirmedStep AdbClient::ShellConfirmed(const std::string& serial, const std::vector<std::string>& command)
+{
+    std::vector<std::string> arguments{"shell"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    arguments.insert(arguments.end(), {"&&", "echo", kDoneWord});
+    const ProcessResult result = RunOnDevice(serial, arguments);
+    ConfirmedStep step;
+    const std::vector<std::string> lines = OutputLines(result.output);
+    const bool confirmed = std::find(lines.begin(), lines.end(), kDoneWord) != lines.end();
+    step.done = result.Succeeded() && confirmed;
+    if (!step.done) {
+        if (!result.Succeeded()) {
+            step.failure = result.FailureText();
+        } else {
+            const std::string said = OneLineText(result.errorOutput + "\n" + result.output);
+            step.failure = (said.empty() ? std::string("no answer") : said) + " (not done on the device)";
+        }
+    }
+    return step;
+}
+
+DevicePathsFound AdbClient::ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths)
+{
+    DevicePathsFound found;
+    if (devicePaths.empty()) {
+        found.known = true;
+        return found;
+    }
+    std::vector<std::string> arguments{"shell"};
+    for (size_t i = 0; i < devicePaths.size(); ++i) {
+        if (i > 0) {
+            arguments.push_back("&&");
+        }
+        const std::string n = std::to_string(i);
+        arguments.insert(arguments.end(), {"test", "-e", DeviceShellQuote(devicePaths[i]), "&&", "echo", "y" + n, "||",
+                                           "echo", "n" + n});
+    }
+    const ProcessResult result = RunOnDevice(serial, arguments);
+    if (!result.Succeeded()) {
+        found.failure = result.FailureText();
+        return found;
+    }
+    // One answer per path, in order: anything else is not an answer.
+    const std::vector<std::string> lines = OutputLines(result.output);
+    std::vector<std::string> answers;
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            answers.push_back(line);
+        }
+    }
+    if (answers.size() == devicePaths.size()) {
+        for (size_t i = 0; i < answers.size(); ++i) {
+            const std::string n = std::to_string(i);
+            if (answers[i] != "y" + n && answers[i] != "n" + n) {
+                break;
+            }
+            found.exists.push_back(answers[i][0] == 'y');
+        }
+    }
+    found.known = found.exists.size() == devicePaths.size();
+    if (!found.known) {
+        found.exists.clear();
+        found.failure = "the device did not say which of its files exist: " +
+                        OneLineText(result.errorOutput + "\n" + result.output);
+    }
+    return found;
 }
 
 ProcessResult AdbClient::Run(const std::vector<std::string>& arguments, const ProcessOptions& options)

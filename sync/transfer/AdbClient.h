@@ -10,6 +10,22 @@
 
 namespace drovetta {
 
+// A device shell command judged by what it printed (AdbClient::ShellConfirmed).
+struct ConfirmedStep {
+    bool done = false;
+    // Why it is not known to be done, on one line; empty when done.
+    std::string failure;
+};
+
+// Which of some device paths exist (AdbClient::ShellExisting).
+struct DevicePathsFound {
+    // The device answered for every path.
+    bool known = false;
+    std::vector<bool> exists;
+    // Why it did not, on one line.
+    std::string failure;
+};
+
 // Runs the adb commands of the console. Every command is an argument vector handed to the
 // process runner (no shell on the PC side), waits at most the configured time-out (a hung
 // adb is ended) and lets the window's messages run meanwhile. Commands that work on a
@@ -41,6 +57,15 @@ public:
     // "adb -s SERIAL shell mv -f 'FROM' 'TO'": renames a device file, replacing TO, or a
     // folder (TO must not exist: an existing folder TO would receive FROM).
     ProcessResult ShellMove(const std::string& serial, const std::string& from, const std::string& to);
+
+    // "adb -s SERIAL shell COMMAND && echo WORD": COMMAND is device shell words, paths quoted
+    // with DeviceShellQuote, several commands joined by "&&". Done only when adb ended well
+    // and the device printed WORD, that is when every command succeeded on the device: before
+    // Android 7 "adb shell" ends with status 0 whatever the device did.
+    ConfirmedStep ShellConfirmed(const std::string& serial, const std::vector<std::string>& command);
+    // "adb -s SERIAL shell test -e 'PATH' && echo y0 || echo n0 && test -e ...": which of the
+    // paths exist on the device; known only when the device answered for each of them.
+    DevicePathsFound ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths);
 
 private:
     ProcessResult Run(const std::vector<std::string>& arguments, const ProcessOptions& options = {});

@@ -26,12 +26,14 @@ constexpr const char* kErrNo = " 0";
 // a journal left from another database would be replayed into this one.
 constexpr std::array<const char*, 4> kDatabaseSet{"", "-shm", "-wal", "-journal"};
 
-// A database pushed to the handheld arrives under this suffix first (the databases folder
-// as a whole, the add-on as a file) and takes its name only once it is whole, so a failed
-// push never replaces what the handheld had.
-constexpr const char* kSendingSuffix = ".sending";
-// What a send replaces waits under this suffix until everything new is in place.
-constexpr const char* kReplacedSuffix = ".replaced";
+// adb's words for a device file that is not there (newer and older adb).
+bool NotOnDevice(const ProcessResult& pull)
+{
+    const std::string& said = pull.errorOutput;
+    return said.find("remote object") != std::string::npos &&
+           (said.find("No such file or directory") != std::string::npos ||
+            said.find("does not exist") != std::string::npos);
+}
 
 // A failure line with the reason adb gave, when it gave one.
 std::string WithReason(const std::string& line, const std::string& reason)
@@ -90,7 +92,7 @@ void DeviceTransfer::InitAndroidSync()
     }
 }
 
-bool DeviceTransfer::SynchronizeDatabases()
+bool DeviceTransfer::SynchronizeDatabases(SendSet sending)
 {
     m_state.TransferDeviceID = TrimBlanks(m_form.fldDeviceName());
     m_ui.SetStatus("Validating user....");
@@ -109,7 +111,7 @@ bool DeviceTransfer::SynchronizeDatabases()
         if (m_state.TransferDirection == "Upload") {
             outcome = GetFromDevice();
         } else if (m_state.TransferDirection == "Download") {
-            outcome = SendToDevice(registration);
+            outcome = SendToDevice(registration, sending);
         }
         if (outcome == Outcome::Aborted) {
             return false;
@@ -185,18 +187,22 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
     const std::string devImages = section.PathOut + "images/";
     const std::string gettingStatus = "Getting " + devDb + " from Device to " + pcIn + " on PC";
 
+    // A send cut off here must not leave the get a database that is not the handheld's own
+    // (or none while its own waits set aside).
+    std::string failure;
+    DeviceDatabaseSwap swap = Swap(section);
+    const bool settled = section.PathIn.empty() || swap.Settle();
+    if (!settled) {
+        failure = swap.Failure();
+    }
     m_ui.SetStatus(gettingStatus);
 
     // The section's files are pulled beside the target first and replace the earlier set
-    // only when the database itself came and this section decides the get.
+    // only when the whole set came and this section decides the get.
     fs::path staging = pcInFolder / ".device-pull";
     fs::remove_all(staging);
     fs::create_directories(staging);
-    for (const char* suffix : {"-shm", "-wal", "-journal"}) {
-        m_adb.Pull(serial, devDb + suffix, staging.string());
-    }
-    const ProcessResult pull = m_adb.Pull(serial, devDb, staging.string());
-    const bool pulled = pull.Succeeded() && fs::is_regular_file(staging / dbName);
+    const bool pulled = settled && PullDatabaseSet(devDb, staging, failure);
     if (pulled && deciding) {
         const std::string localName = LocalDatabaseName(pcIn, dbName);
         for (const char* suffix : kDatabaseSet) {
@@ -208,8 +214,8 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
         }
         m_tablesGot = 1;
     } else if (!pulled) {
-        m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn,
-                                  pull.FailureText()));
+        m_ui.SetStatus(
+            WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcIn, failure));
     }
     std::error_code ignored;
     fs::remove_all(staging, ignored);
@@ -227,7 +233,36 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
     }
 }
 
-DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registration)
+bool DeviceTransfer::PullDatabaseSet(const std::string& devDb, const fs::path& staging, std::string& failure)
+{
+    const std::string& serial = m_state.TransferDeviceID;
+    const std::string dbName = GetFileName(devDb);
+    // A journal file holds committed transactions not yet in the database: one the handheld
+    // has that does not arrive whole fails the get. Only adb's "no such file" says it has none.
+    for (const char* suffix : {"-shm", "-wal", "-journal"}) {
+        const ProcessResult pull = m_adb.Pull(serial, devDb + suffix, staging.string());
+        if (!pull.Succeeded() && !NotOnDevice(pull) && failure.empty()) {
+            failure = pull.FailureText();
+        } else if (pull.Succeeded() && !fs::is_regular_file(staging / (dbName + suffix)) && failure.empty()) {
+            failure = devDb + suffix + " did not arrive";
+        }
+    }
+    const ProcessResult pull = m_adb.Pull(serial, devDb, staging.string());
+    if (!pull.Succeeded() || !fs::is_regular_file(staging / dbName)) {
+        failure = pull.FailureText();
+        return false;
+    }
+    return failure.empty();
+}
+
+DeviceDatabaseSwap DeviceTransfer::Swap(const DevicePathSet& section)
+{
+    const std::string& addOn = m_state.DevicePaths.PC.PathAddonOut;
+    return DeviceDatabaseSwap(m_adb, m_ui, m_state.TransferDeviceID, section,
+                              addOn.empty() ? std::string() : GetFileName(addOn));
+}
+
+DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registration, SendSet sending)
 {
     const std::string& deviceId = m_state.TransferDeviceID;
     if (!m_state.PPCUserValid) {
@@ -260,7 +295,7 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
         for (const DevicePathSet* section : {&m_state.DevicePaths.Device, &m_state.DevicePaths.Device11}) {
             if (!section->PathIn.empty()) {
                 ++served;
-                allSent = SendSection(*section) && allSent;
+                allSent = SendSection(*section, sending) && allSent;
             }
         }
         if (served > 0 && allSent) {
@@ -279,14 +314,24 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
     return Outcome::Completed;
 }
 
-bool DeviceTransfer::SendSection(const DevicePathSet& section)
+bool DeviceTransfer::SendSection(const DevicePathSet& section, SendSet sending)
 {
     const std::string& serial = m_state.TransferDeviceID;
     const DevicePathSet& pc = m_state.DevicePaths.PC;
-    const std::string devDb = section.PathIn + "databases/" + BaseNameOf(pc.PathOut, "[PC] PathOut") + ".db";
+    const std::string dbName = BaseNameOf(pc.PathOut, "[PC] PathOut") + ".db";
+    const std::string devDb = section.PathIn + "databases/" + dbName;
 
     m_ui.SetStatus("Sending " + pc.PathOut + " from PC to " + devDb + " on Android ...");
-    bool sent = SendDatabases(section);
+    // The add-on database exists only for the salesmen who get one.
+    const bool addOn = sending == SendSet::All && !pc.PathAddonOut.empty() && fs::exists(pc.PathAddonOut);
+    DeviceDatabaseSwap swap = Swap(section);
+    bool sent = swap.Send(pc.PathOut, dbName, addOn ? pc.PathAddonOut : std::string());
+    if (!sent && m_failure.empty()) {
+        m_failure = swap.Failure();
+    }
+    if (sending == SendSet::DatabaseAlone) {
+        return sent;
+    }
     if (fs::is_regular_file(pc.PathPromoOut)) {
         m_ui.SetStatus("Sending " + pc.PathPromoOut + " from PC to " + section.PathPromoOut + " on Android ...");
         m_adb.ShellRemove(serial, section.PathPromoOut);
@@ -299,79 +344,6 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section)
         sent = Decides(m_adb.Push(serial, pc.PathCatalogOut, section.PathCatalogOut)) && sent;
     }
     return sent;
-}
-
-bool DeviceTransfer::SendDatabases(const DevicePathSet& section)
-{
-    const std::string& serial = m_state.TransferDeviceID;
-    const DevicePathSet& pc = m_state.DevicePaths.PC;
-    const std::string dbName = BaseNameOf(pc.PathOut, "[PC] PathOut") + ".db";
-    // The new databases folder is made beside the handheld's own and takes its place whole,
-    // so the handheld keeps nothing of the old one: a database a GET would fetch again (under
-    // another spelling of the name, on a storage that keeps case), journal files that would
-    // be replayed into the new database. The old folder stays beside until the add-on is in
-    // place too, so the handheld keeps a matching pair whatever fails.
-    const std::string folder = section.PathIn + "databases";
-    const std::string arriving = folder + kSendingSuffix;
-    const std::string replaced = folder + kReplacedSuffix;
-    std::vector<std::string> leftOver{arriving};
-    const auto failed = [&](const ProcessResult& result) {
-        Decides(result);
-        m_adb.ShellRemoveFiles(serial, leftOver, true);
-        return false;
-    };
-
-    // What a send cut off earlier may have left.
-    m_adb.ShellRemoveFiles(serial, {arriving, replaced}, true);
-    ProcessResult step = m_adb.Push(serial, pc.PathOut, arriving + "/" + dbName);
-    if (!step.Succeeded()) {
-        return failed(step);
-    }
-    // The add-on database exists only for the salesmen who get one; adb puts it into the
-    // folder under its PC name, first under a temporary name beside the handheld's own.
-    std::string addOn;
-    if (!pc.PathAddonOut.empty() && !section.PathAddonOut.empty() && fs::exists(pc.PathAddonOut)) {
-        m_adb.ShellMkdir(serial, section.PathAddonOut);
-        addOn = section.PathAddonOut + (section.PathAddonOut.back() == '/' ? "" : "/") + GetFileName(pc.PathAddonOut);
-        leftOver.push_back(addOn + kSendingSuffix);
-        step = m_adb.Push(serial, pc.PathAddonOut, addOn + kSendingSuffix);
-        if (!step.Succeeded()) {
-            return failed(step);
-        }
-    }
-
-    // Every new file arrived whole. A handheld without a databases folder gets an empty one
-    // to set aside (the folder may exist already; that mkdir fails harmlessly).
-    m_adb.ShellMkdir(serial, folder);
-    step = m_adb.ShellMove(serial, folder, replaced);
-    if (!step.Succeeded()) {
-        return failed(step);
-    }
-    step = m_adb.ShellMove(serial, arriving, folder);
-    if (!step.Succeeded()) {
-        m_adb.ShellMove(serial, replaced, folder);
-        return failed(step);
-    }
-    if (!addOn.empty()) {
-        step = m_adb.ShellMove(serial, addOn + kSendingSuffix, addOn);
-        if (!step.Succeeded()) {
-            // The new main database must not stay with the old add-on: the old folder goes back.
-            m_adb.ShellMove(serial, folder, arriving);
-            m_adb.ShellMove(serial, replaced, folder);
-            return failed(step);
-        }
-        // The journal files belong to the add-on just replaced: replayed into the new one they
-        // would damage it.
-        std::vector<std::string> companions;
-        for (const char* suffix : kDatabaseSet) {
-            if (*suffix != '\0') {
-                companions.push_back(addOn + suffix);
-            }
-        }
-        step = m_adb.ShellRemoveFiles(serial, companions);
-    }
-    m_adb.ShellRemoveFiles(serial, {replaced}, true);
-    return Decides(step);
 }
 
 bool DeviceTransfer::Decides(const ProcessResult& result)

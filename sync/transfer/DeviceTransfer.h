@@ -5,9 +5,11 @@
 #include "sync/EngineState.h"
 #include "sync/MainForm.h"
 #include "sync/transfer/AdbClient.h"
+#include "sync/transfer/DeviceDatabaseSwap.h"
 #include "sync/transfer/PpcUserValidation.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -24,9 +26,15 @@ public:
     DeviceTransfer(EngineState& state, MainForm& form, Ui& ui, AdbClient& adb, PpcUserValidation& validation,
                    AppPaths paths);
 
+    // What a send puts on the handheld: everything the work folder holds for it, or the
+    // database alone (the handheld keeps its own add-on, promotions and catalogue).
+    enum class SendSet { All, DatabaseAlone };
+
     // True when the transfer ran to its end. A refused send, a get that brought no database
-    // and a send that delivered none return false with the poll timer left off.
-    bool SynchronizeDatabases();
+    // and a send that delivered none return false with the poll timer left off. Before a get
+    // or a send does anything else on a device section, it settles what a send cut off there
+    // earlier left (DeviceDatabaseSwap).
+    bool SynchronizeDatabases(SendSet sending = SendSet::All);
 
     // Points DeviceCfgPath at Android.cfg in the program folder and loads the device paths.
     void InitAndroidSync();
@@ -42,11 +50,13 @@ private:
 
     Outcome GetFromDevice();
     void GetSection(const DevicePathSet& section, bool deciding);
-    Outcome SendToDevice(DeviceRegistration registration);
-    bool SendSection(const DevicePathSet& section);
-    // Puts the database, alone in the section's databases folder, and the add-on database on
-    // the handheld: both or, when anything fails, neither (the handheld keeps what it had).
-    bool SendDatabases(const DevicePathSet& section);
+    // Pulls the section's database with its journal files into `staging`: true when the
+    // database came and every journal file the handheld has came whole.
+    bool PullDatabaseSet(const std::string& devDb, const std::filesystem::path& staging, std::string& failure);
+    Outcome SendToDevice(DeviceRegistration registration, SendSet sending);
+    bool SendSection(const DevicePathSet& section, SendSet sending);
+    // The section's settling and database swap on the handheld.
+    DeviceDatabaseSwap Swap(const DevicePathSet& section);
     // Whether a command that decides the send succeeded; the first failure's reason is kept
     // for the pass's error line.
     bool Decides(const ProcessResult& result);

@@ -1,131 +1,12 @@
-#include "sync/transfer/DeviceTransfer.h"
-
-#include "AdbTestBench.h"
-#include "tests/fixtures/pg/TestDatabase.h"
+#include "DeviceTransferSite.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace fs = std::filesystem;
 using namespace drovetta;
 using namespace drovetta::test;
-
-namespace {
-
-using Command = std::vector<std::string>;
-
-const char* const kSerial = "R58M123ABC";
-const char* const kOld = "/sdcard/Lumo/";
-const char* const kNew = "/sdcard/Android/data/com.lumo.droid/files/";
-
-DevicePathSet DeviceSection(const std::string& root)
-{
-    return {root, root, root + "catalog/", root + "promo/", root + "addon/"};
-}
-
-// One transfer's world: the fake adb, a registered device, Android.cfg's paths, the window.
-class DeviceTransferTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_db = std::make_unique<TestDatabase>("adb_transfer");
-        s_db->Exec("create table usersDevice (DevID varchar(50), SLSCD varchar(10), Devices varchar(10));"
-                   "insert into usersDevice values ('R58M123ABC', 's001', 'ANDROID'), ('BBB222', 'S002', 'ANDROID'),"
-                   " ('OTHER77', 'S999', 'ANDROID'), ('DUP1', 'S001', 'ANDROID'), ('DUP1', 'S003', 'ANDROID'),"
-                   " ('it''s; -- odd', 'S001', 'ANDROID');");
-    }
-    static void TearDownTestSuite() { s_db.reset(); }
-
-    void SetUp() override { Make(::testing::UnitTest::GetInstance()->current_test_info()->name(), 20); }
-
-    void Make(const std::string& name, int timeoutSeconds)
-    {
-        transfer.reset();
-        validation.reset();
-        backEnd.reset();
-        bench = std::make_unique<AdbTestBench>(name, timeoutSeconds);
-        EngineState& state = bench->state;
-        state.BackEndSettings = {TestDatabase::Host() + "," + TestDatabase::Port(), s_db->Name(), TestDatabase::User(),
-                                 TestDatabase::Password()};
-        state.DeviceFileCount1 = 1;
-        state.DeviceFileCount2 = 1;
-        const fs::path work = bench->paths.WorkFolder();
-        state.DevicePaths.Device = DeviceSection(kOld);
-        state.DevicePaths.Device11 = DeviceSection(kNew);
-        state.DevicePaths.PC = {
-            (work / "SendToDevice" / "LumoDROID.DB").string(), (work / "GetFromDevice" / "LumoDroid.db").string(),
-            (work / "SendToDevice" / "Catalog.zip").string(), (work / "SendToDevice" / "Promo.zip").string(),
-            (work / "SendToDeviceAddOn" / "Lumodroidaddson.DB").string()};
-        bench->form.DeviceKind("ANDROID");
-        bench->form.txtSLSANDR(" S001 ");
-        bench->form.fldDeviceName(std::string(" ") + kSerial + " ");
-        bench->fake.AddDevice(kSerial);
-        state.Driver = BackEndDriver::FromSetting(TestDatabase::OdbcDriver());
-        backEnd = std::make_unique<BackEnd>(state, bench->ui, bench->paths);
-        validation = std::make_unique<PpcUserValidation>(state, bench->form, bench->ui, *backEnd);
-        transfer =
-            std::make_unique<DeviceTransfer>(state, bench->form, bench->ui, bench->adb, *validation, bench->paths);
-        transfer->SetPause([](std::chrono::milliseconds) {});
-    }
-
-    const DevicePathSet& Pc() const { return bench->state.DevicePaths.PC; }
-    std::string OnDevice(const std::string& path, const std::string& serial = kSerial) const
-    {
-        return ReadWholeFile(bench->fake.DeviceFile(serial, path));
-    }
-    bool Has(const std::vector<std::string>& statuses, const std::string& status) const
-    {
-        return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
-    }
-    // Every command of the log that went to a device, without "-s SERIAL"; fails the test
-    // when one went without the serial of fldDeviceName.
-    std::vector<Command> DeviceCommands(const std::string& serial = kSerial) const
-    {
-        std::vector<Command> commands;
-        for (const Command& command : bench->fake.Log()) {
-            EXPECT_GE(command.size(), 3u);
-            EXPECT_EQ(command[0], "-s");
-            EXPECT_EQ(command[1], serial);
-            commands.emplace_back(command.begin() + 2, command.end());
-        }
-        return commands;
-    }
-    // The names in a device folder, sorted.
-    std::vector<std::string> Names(const std::string& deviceFolder) const
-    {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(bench->fake.DeviceFile(kSerial, deviceFolder), ec)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    void WritePcFiles(bool promo, bool catalogue, bool addon) const
-    {
-        WriteWholeFile(Pc().PathOut, "new database");
-        if (promo) {
-            WriteWholeFile(Pc().PathPromoOut, "promo zip");
-        }
-        if (catalogue) {
-            WriteWholeFile(Pc().PathCatalogOut, "catalogue zip");
-        }
-        if (addon) {
-            WriteWholeFile(Pc().PathAddonOut, "addon database");
-        }
-    }
-
-    static std::unique_ptr<TestDatabase> s_db;
-    std::unique_ptr<AdbTestBench> bench;
-    std::unique_ptr<BackEnd> backEnd;
-    std::unique_ptr<PpcUserValidation> validation;
-    std::unique_ptr<DeviceTransfer> transfer;
-};
-
-std::unique_ptr<TestDatabase> DeviceTransferTest::s_db;
-
-} // namespace
 
 // ---- get from the device ----
 
@@ -170,12 +51,15 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_EQ(transfer->TablesGot(), 1);
     EXPECT_EQ(bench->state.TransferDeviceID, kSerial);
 
+    // Each section is first asked whether a send cut off there left anything to settle.
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 12u);
-    EXPECT_EQ(commands[0], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[0][2]}));
-    EXPECT_EQ(commands[3], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[0][2]}));
-    EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "images/", (images.string() + "/")}));
-    EXPECT_EQ(commands[5], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
+    ASSERT_EQ(commands.size(), 14u);
+    EXPECT_EQ(commands[0], SectionQuery(kOld));
+    EXPECT_EQ(commands[1], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[1][2]}));
+    EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[1][2]}));
+    EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "images/", (images.string() + "/")}));
+    EXPECT_EQ(commands[6], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
+    EXPECT_EQ(commands[7], SectionQuery(kNew));
 }
 
 TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionHasADatabaseTakesNone)
@@ -216,7 +100,7 @@ TEST_F(DeviceTransferTest, GetWithNothingOnTheDeviceAbortsAndLeavesNoEarlierData
     EXPECT_EQ(transfer->TablesGot(), 0);
     // Images that did not arrive are not removed from the device.
     for (const Command& command : DeviceCommands()) {
-        EXPECT_NE(command[0], "shell");
+        EXPECT_EQ(std::find(command.begin(), command.end(), "rm"), command.end());
     }
 }
 
@@ -286,18 +170,20 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
     const std::string folder = std::string(kOld) + "databases";
     const std::string addOn = std::string(kOld) + "addon/Lumodroidaddson.DB";
     // Both databases arrive under a temporary name (the main one in a new databases folder)
-    // and take their places only then; the old folder goes once both are in place.
+    // and take their places only then, each move confirmed by the device; the old folder goes
+    // once both are in place.
     const std::vector<Command> oldSection{
-        {"shell", "rm", "-rf", q + folder + ".sending'", q + folder + ".replaced'"},
+        SectionQuery(kOld),
         {"push", pcOut, folder + ".sending/LumoDROID.db"},
         {"shell", "mkdir", q + kOld + "addon/'"},
         {"push", Pc().PathAddonOut, addOn + ".sending"},
         {"shell", "mkdir", q + folder + q},
-        {"shell", "mv", "-f", q + folder + q, q + folder + ".replaced'"},
-        {"shell", "mv", "-f", q + folder + ".sending'", q + folder + q},
-        {"shell", "mv", "-f", q + addOn + ".sending'", q + addOn + q},
-        {"shell", "rm", "-f", q + addOn + "-shm'", q + addOn + "-wal'", q + addOn + "-journal'"},
-        {"shell", "rm", "-rf", q + folder + ".replaced'"},
+        Confirmed(
+            {"test", "!", "-e", q + folder + ".replaced'", "&&", "mv", q + folder + q, q + folder + ".replaced'"}),
+        Confirmed({"test", "!", "-e", q + folder + q, "&&", "mv", q + folder + ".sending'", q + folder + q}),
+        Confirmed({"mv", "-f", q + addOn + ".sending'", q + addOn + q}),
+        SectionQuery(kOld),
+        Confirmed({"rm", "-rf", q + folder + ".replaced'"}),
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
         {"shell", "rm", "-r", q + kOld + "images/'"},
@@ -370,10 +256,11 @@ TEST_F(DeviceTransferTest, AFailedMoveLeavesTheSectionItsOldPair)
         const char* name;
         std::string failing;
     };
+    // Each move is one device shell line; "*" finds it anywhere in the line.
     const Case cases[] = {
-        {"setting-aside", "shell mv -f '" + folder + "' '" + folder + ".replaced'"},
-        {"new-folder", "shell mv -f '" + folder + ".sending' '" + folder + "'"},
-        {"add-on", "shell mv -f '" + addOn + ".sending' '" + addOn + "'"},
+        {"setting-aside", "mv '" + folder + "' '" + folder + ".replaced'"},
+        {"new-folder", "mv '" + folder + ".sending' '" + folder + "'"},
+        {"add-on", "mv -f '" + addOn + ".sending' '" + addOn + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,14 +273,16 @@ TEST_F(DeviceTransferTest, AFailedMoveLeavesTheSectionItsOldPair)
             fake.PutDeviceFile(kSerial, root + "databases/Settings.db", "old settings");
             fake.PutDeviceFile(kSerial, root + "addon/Lumodroidaddson.DB", "old add-on");
         }
-        fake.FailCommand(c.failing);
+        fake.FailCommand("*" + c.failing);
         bench->state.TransferDirection = "Download";
 
         EXPECT_FALSE(transfer->SynchronizeDatabases());
 
         const std::vector<std::string>& statuses = bench->ui.Statuses();
-        EXPECT_TRUE(Has(statuses, "Error  0 sending database from  to PDA: adb: error: told to fail '" + c.failing +
-                                      "' (exit status 1)"));
+        EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const std::string& status) {
+            return status.rfind("Error  0 sending database from  to PDA: adb: error: told to fail 'shell ", 0) == 0 &&
+                   status.find(c.failing + " && echo drovetta-done' (exit status 1)") != std::string::npos;
+        })) << ::testing::PrintToString(statuses);
         EXPECT_EQ(statuses.back(), "No table(s) sent to Device, Transfer data aborted...");
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"LumoDroid.db", "LumoDroid.db-wal", "Settings.db"}));
         EXPECT_EQ(OnDevice(folder + "/LumoDroid.db"), "old database");
@@ -642,8 +531,11 @@ TEST_F(DeviceTransferTest, ASectionAndroidCfgLeavesEmptyIsNotServed)
 
     EXPECT_TRUE(transfer->SynchronizeDatabases());
     for (const Command& command : DeviceCommands()) {
-        EXPECT_EQ(command.back().rfind(kOld, 0) == 0 || command.back().rfind(std::string("'") + kOld, 0) == 0, true)
-            << command.back();
+        for (const std::string& word : command) {
+            if (word.rfind("/sdcard", 0) == 0 || word.rfind("'/sdcard", 0) == 0) {
+                EXPECT_TRUE(word.rfind(kOld, 0) == 0 || word.rfind(std::string("'") + kOld, 0) == 0) << word;
+            }
+        }
     }
     EXPECT_EQ(OnDevice(std::string(kOld) + "promo/Promo.zip"), "promo zip");
 }
@@ -661,5 +553,137 @@ TEST_F(DeviceTransferTest, PocketPcTransfersAreReportedAsNotAvailable)
         EXPECT_EQ(bench->ui.Messages()[0].title, "at SynchronizeDatabases");
         EXPECT_TRUE(bench->fake.Log().empty()) << direction;
         EXPECT_EQ(bench->ui.PollTimerChanges(), (std::vector<bool>{false, true}));
+    }
+}
+
+// An add-on whose folder is, or lies inside, the databases folder travels in the new folder
+// with the database. A database-only send keeps the handheld's own add-on there, with its
+// journal file.
+TEST_F(DeviceTransferTest, AnAddOnInsideTheDatabasesFolderTravelsWithTheDatabase)
+{
+    struct Case {
+        const char* addOnFolder; // below the section's root
+        const char* kept;        // where the add-on ends, below databases/
+    };
+    const Case cases[] = {
+        {"databases/", "Lumodroidaddson.DB"},
+        {"databases/addon/", "addon/Lumodroidaddson.DB"},
+        // The shared storage ignores case: this is the databases folder too.
+        {"Databases/", "Lumodroidaddson.DB"},
+    };
+    for (const Case& c : cases) {
+        for (const DeviceTransfer::SendSet sending :
+             {DeviceTransfer::SendSet::All, DeviceTransfer::SendSet::DatabaseAlone}) {
+            const bool all = sending == DeviceTransfer::SendSet::All;
+            SCOPED_TRACE(std::string(c.addOnFolder) + (all ? ", add-on sent" : ", database alone"));
+            Make(std::string("inside-") + (all ? "all" : "alone"), 20);
+            FakeAdbHome& fake = bench->fake;
+            WritePcFiles(true, false, true);
+            for (const std::string root : {kOld, kNew}) {
+                DevicePathSet& section =
+                    root == kOld ? bench->state.DevicePaths.Device : bench->state.DevicePaths.Device11;
+                section.PathAddonOut = root + c.addOnFolder;
+                fake.PutDeviceFile(kSerial, root + "databases/LumoDroid.db", "old database");
+                fake.PutDeviceFile(kSerial, root + "databases/" + c.kept, "old add-on");
+                fake.PutDeviceFile(kSerial, root + "databases/" + c.kept + "-wal", "old add-on wal");
+            }
+            bench->state.TransferDirection = "Download";
+
+            EXPECT_TRUE(transfer->SynchronizeDatabases(sending));
+
+            for (const std::string root : {kOld, kNew}) {
+                SCOPED_TRACE(root);
+                const std::string folder = root + "databases/";
+                EXPECT_EQ(OnDevice(folder + "LumoDROID.db"), "new database");
+                EXPECT_EQ(OnDevice(folder + c.kept), all ? "addon database" : "old add-on");
+                EXPECT_EQ(OnDevice(folder + c.kept + "-wal"), all ? "" : "old add-on wal");
+                const std::vector<std::string> inFolder = Names(folder);
+                EXPECT_EQ(inFolder.size(), std::string(c.kept).find('/') == std::string::npos ? (all ? 2u : 3u) : 2u)
+                    << ::testing::PrintToString(inFolder);
+                // Nothing beside the databases folder but what the send put there.
+                EXPECT_EQ(Names(root), all ? (std::vector<std::string>{"databases", "promo"})
+                                           : std::vector<std::string>{"databases"});
+            }
+        }
+    }
+}
+
+// A database-only send leaves the promotion archive, the catalogue, the images and an add-on
+// beside the databases folder as the handheld has them.
+TEST_F(DeviceTransferTest, ADatabaseOnlySendTouchesNothingElse)
+{
+    WritePcFiles(true, true, true);
+    FakeAdbHome& fake = bench->fake;
+    for (const std::string root : {kOld, kNew}) {
+        for (const char* file : {"addon/Lumodroidaddson.DB", "addon/Lumodroidaddson.DB-wal", "promo/own.zip",
+                                 "catalog/own.zip", "images/a.jpg"}) {
+            fake.PutDeviceFile(kSerial, root + file, std::string("own ") + file);
+        }
+    }
+    bench->state.TransferDirection = "Download";
+
+    EXPECT_TRUE(transfer->SynchronizeDatabases(DeviceTransfer::SendSet::DatabaseAlone));
+
+    for (const std::string root : {kOld, kNew}) {
+        SCOPED_TRACE(root);
+        EXPECT_EQ(Names(root + "databases"), std::vector<std::string>{"LumoDROID.db"});
+        for (const char* file : {"addon/Lumodroidaddson.DB", "addon/Lumodroidaddson.DB-wal", "promo/own.zip",
+                                 "catalog/own.zip", "images/a.jpg"}) {
+            EXPECT_EQ(OnDevice(root + file), std::string("own ") + file);
+        }
+        EXPECT_EQ(Names(root + "promo"), std::vector<std::string>{"own.zip"});
+    }
+    for (const Command& command : DeviceCommands()) {
+        EXPECT_TRUE(command[0] != "push" || command[1] == Pc().PathOut) << command[1];
+    }
+}
+
+// ---- the journal files of a get ----
+
+// A journal file the handheld has holds transactions the database does not: one that does
+// not arrive whole fails the get. Only adb's "no such file" says the handheld has none.
+TEST_F(DeviceTransferTest, AJournalFileThatDoesNotArriveFailsTheGet)
+{
+    const std::string devDb = std::string(kNew) + "databases/LumoDroid.db";
+    struct Case {
+        const char* name;
+        std::function<void(FakeAdbHome&)> arrange;
+        bool got;
+    };
+    const std::vector<Case> cases = {
+        {"no journal file on the handheld",
+         [&](FakeAdbHome& fake) { fs::remove(fake.DeviceFile(kSerial, devDb + "-wal")); }, true},
+        {"its pull fails", [&](FakeAdbHome& fake) { fake.FailCommand("pull " + devDb + "-wal"); }, false},
+        {"adb fails after it arrived", [&](FakeAdbHome& fake) { fake.FailAfterActing("pull " + devDb + "-shm"); },
+         false},
+        {"the cable is pulled after it", [&](FakeAdbHome& fake) { fake.CutAfter("pull " + devDb + "-journal"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("journal-pull", 20);
+        FakeAdbHome& fake = bench->fake;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            fake.PutDeviceFile(kSerial, devDb + suffix, std::string("handheld") + suffix);
+        }
+        WriteWholeFile(Pc().PathIn, "an earlier get's database");
+        c.arrange(fake);
+        bench->state.TransferDirection = "Upload";
+
+        EXPECT_EQ(transfer->SynchronizeDatabases(), c.got);
+        if (c.got) {
+            EXPECT_EQ(ReadWholeFile(Pc().PathIn), "handheld");
+            EXPECT_FALSE(fs::exists(Pc().PathIn + "-wal"));
+            EXPECT_EQ(ReadWholeFile(Pc().PathIn + "-shm"), "handheld-shm");
+        } else {
+            EXPECT_FALSE(fs::exists(Pc().PathIn));
+            EXPECT_EQ(bench->ui.LastStatus(), "No table(s) copied from Device, Transfer data aborted...");
+            EXPECT_TRUE(std::any_of(
+                bench->ui.Statuses().begin(), bench->ui.Statuses().end(),
+                [&](const std::string& s) {
+                    return s.rfind("Error  0 getting data file from ANDROID to " + Pc().PathIn + ": ", 0) == 0;
+                }))
+                << ::testing::PrintToString(bench->ui.Statuses());
+        }
     }
 }

@@ -67,3 +67,93 @@ TEST(FakeAdbStorage, SharedStorageIgnoresCaseUnlessItKeepsIt)
         EXPECT_FALSE(bench.adb.Pull(kSerial, "/SDCARD/Lumo/databases/LumoDroid.db", pulled.string()).Succeeded());
     }
 }
+
+// The fake's device shell runs a line of commands joined by "&&" and "||" as sh does, and
+// refuses anything more; a handheld whose shell reports no status ends every line with 0.
+TEST(FakeAdbStorage, TheDeviceShellRunsCommandListsAsShDoes)
+{
+    struct Case {
+        std::vector<std::string> line;
+        std::string output;
+        bool succeeds;
+    };
+    const std::vector<Case> cases = {
+        {{"test", "-e", "'/sdcard/a'", "&&", "echo", "y", "||", "echo", "n"}, "y\n", true},
+        {{"test", "-e", "'/sdcard/none'", "&&", "echo", "y", "||", "echo", "n"}, "n\n", true},
+        {{"test", "!", "-e", "'/sdcard/none'", "&&", "test", "-d", "'/sdcard'", "&&", "test", "-f", "'/sdcard/a'"},
+         "",
+         true},
+        {{"mv", "'/sdcard/none'", "'/sdcard/b'", "&&", "echo", "done"}, "", false},
+        {{"mv", "'/sdcard/none'", "'/sdcard/b'", "||", "echo", "n", "&&", "echo", "then"}, "n\nthen\n", true},
+        {{"cp", "'/sdcard/a'", "'/sdcard/c'", "&&", "echo", "copied"}, "copied\n", true},
+        {{"echo", "a;", "rm", "'/sdcard/a'"}, "", false},
+        {{"echo", "a", "|", "cat"}, "", false},
+        {{"echo", "a", "&", "echo", "b"}, "", false},
+        {{"cat", "'/sdcard/a'"}, "", false},
+    };
+    for (const bool statusZero : {false, true}) {
+        AdbTestBench bench(statusZero ? "fake-shell-0" : "fake-shell");
+        bench.fake.AddDevice(kSerial);
+        if (statusZero) {
+            bench.fake.ShellStatusAlwaysZero(kSerial);
+        }
+        bench.fake.PutDeviceFile(kSerial, "/sdcard/a", "a");
+        for (const Case& c : cases) {
+            std::string text;
+            for (const std::string& word : c.line) {
+                text += word + " ";
+            }
+            SCOPED_TRACE(text + (statusZero ? "(status 0)" : ""));
+            const ConfirmedStep step = bench.adb.ShellConfirmed(kSerial, c.line);
+            EXPECT_EQ(step.done, c.succeeds) << step.failure;
+            std::vector<std::string> arguments{"-s", kSerial, "shell"};
+            arguments.insert(arguments.end(), c.line.begin(), c.line.end());
+            const ProcessResult result = RunAndWait(
+                [&] {
+                    std::vector<std::string> argv{FakeAdbHome::Program().string()};
+                    argv.insert(argv.end(), arguments.begin(), arguments.end());
+                    return argv;
+                }(),
+                20);
+            EXPECT_EQ(result.output, c.output);
+            EXPECT_EQ(result.Succeeded(), c.succeeds || statusZero);
+        }
+        EXPECT_EQ(ReadWholeFile(bench.fake.DeviceFile(kSerial, "/sdcard/c")), "a");
+        EXPECT_EQ(ReadWholeFile(bench.fake.DeviceFile(kSerial, "/sdcard/a")), "a");
+    }
+}
+
+// The faults the fake plays: a command that acts and then fails, a cable pulled after a
+// command, a move the device refuses.
+TEST(FakeAdbStorage, CommandsThatFailAfterActingOrPullTheCable)
+{
+    AdbTestBench bench("fake-faults");
+    FakeAdbHome& fake = bench.fake;
+    fake.AddDevice(kSerial);
+    fake.PutDeviceFile(kSerial, "/sdcard/a", "a");
+
+    fake.FailAfterActing("*mv -f '/sdcard/a'");
+    EXPECT_FALSE(bench.adb.ShellMove(kSerial, "/sdcard/a", "/sdcard/b").Succeeded());
+    EXPECT_EQ(ReadWholeFile(fake.DeviceFile(kSerial, "/sdcard/b")), "a");
+    fs::remove(fake.Folder() / "fail-after");
+
+    fake.RefuseOnDevice("mv /sdcard/b");
+    const ConfirmedStep refused = bench.adb.ShellConfirmed(kSerial, {"mv", "'/sdcard/b'", "'/sdcard/c'"});
+    EXPECT_FALSE(refused.done);
+    EXPECT_NE(refused.failure.find("Permission denied"), std::string::npos) << refused.failure;
+    EXPECT_TRUE(fs::exists(fake.DeviceFile(kSerial, "/sdcard/b")));
+    fs::remove(fake.Folder() / "refuse");
+
+    fake.CutAfter("shell mv -f '/sdcard/b'");
+    EXPECT_TRUE(bench.adb.ShellMove(kSerial, "/sdcard/b", "/sdcard/c").Succeeded());
+    EXPECT_FALSE(fake.Attached(kSerial));
+    EXPECT_FALSE(bench.adb.ShellMove(kSerial, "/sdcard/c", "/sdcard/d").Succeeded());
+    EXPECT_FALSE(bench.adb.ShellExisting(kSerial, {"/sdcard/c"}).known);
+    fake.Reattach(kSerial);
+    // The cut fired once.
+    EXPECT_TRUE(bench.adb.ShellMove(kSerial, "/sdcard/c", "/sdcard/b").Succeeded());
+    EXPECT_TRUE(fake.Attached(kSerial));
+    const DevicePathsFound found = bench.adb.ShellExisting(kSerial, {"/sdcard/b", "/sdcard/c"});
+    ASSERT_TRUE(found.known) << found.failure;
+    EXPECT_EQ(found.exists, (std::vector<bool>{true, false}));
+}

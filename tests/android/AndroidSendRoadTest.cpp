@@ -98,7 +98,7 @@ TEST_F(AndroidSendRoadTest, APushThatDoesNotCompleteLeavesTheHandheldAsItWas)
          [&] { fake.FailCommand("push " + pcOut + " " + kDeviceRoot11); },
          {kDeviceRoot11}},
         {"older section's push hangs", [&] { fake.HangCommand("push " + pcOut + " " + kDeviceRoot); }, {kDeviceRoot}},
-        {"moving the file into place fails", [&] { fake.FailCommand("shell mv"); }, {kDeviceRoot, kDeviceRoot11}},
+        {"moving the file into place fails", [&] { fake.FailCommand("*mv "); }, {kDeviceRoot, kDeviceRoot11}},
         {"add-on push fails",
          [&] {
              site.Db().Exec("update usersDevice set STYPE = '2' where SLSCD = 'SLS01'");

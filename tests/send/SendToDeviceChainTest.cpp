@@ -1,4 +1,5 @@
 #include "sync/device/PromoImageFolder.h"
+#include "sync/device/SendFilesRecord.h"
 #include "sync/device/SendToDeviceChain.h"
 #include "tests/send/SendFixture.h"
 
@@ -93,9 +94,9 @@ TEST(SendToDeviceChain, SalesmanOfType3BuildsTheMainFileOnly)
                                        "from SYNCSETTING;\n"),
               "ok\n" + f.BackEnd().Scalar("select count(*) from bank") + "\n0\n0|2024-06-30|2024-06-01 08:00:00|19\n");
     EXPECT_EQ(KeyedShell(f.MainFile(), "select banknm from BANK order by 1;\n"), "ok\nOne\nTwo's\n");
-    // The add-on file was not touched.
-    EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(), "select count(*) from JCDATA; select JCCD from JCMASTER;\n"),
-              "1\nold\n");
+    // No add-on for this salesman: the one an earlier salesman's send filled is gone, so it
+    // cannot reach his handheld.
+    EXPECT_FALSE(fs::exists(f.AddOnFile()));
 }
 
 TEST(SendToDeviceChain, OtherSalesmenGetTheAddOnFileToo)
@@ -147,11 +148,41 @@ TEST(SendToDeviceChain, FailingCopyStopsTheChainAndNothingIsComplete)
     EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(), "select JCCD from JCMASTER;\n"), "old\n");
 }
 
+// The files the chain leaves are recorded as the salesman's only once they are complete; the
+// next salesman with an add-on gets the file made afresh after one without.
+TEST(SendToDeviceChain, TheFilesAreRecordedForTheirSalesmanOnceComplete)
+{
+    SendFixture f("chainrecord");
+    FillBackEnd(f);
+    const AppPaths& paths = f.Context().files.Paths();
+    f.State().SalesCode = "SLS03";
+    ASSERT_TRUE(RunChain(f, "3").complete);
+    EXPECT_FALSE(fs::exists(f.AddOnFile()));
+    EXPECT_TRUE(SendFilesRecord::MadeFor(paths, "SLS03"));
+
+    f.State().SalesCode = "SLS02";
+    const SendToDeviceResult result = RunChain(f, "2");
+    ASSERT_TRUE(result.complete) << result.failure.Text();
+    EXPECT_EQ(test::RunShell("sqlite3", f.AddOnFile(), "select JCCD from JCMASTER order by 1;\n"), "J1\nJ2\n");
+    EXPECT_TRUE(SendFilesRecord::MadeFor(paths, " sls02 "));
+    EXPECT_FALSE(SendFilesRecord::MadeFor(paths, "SLS03"));
+
+    // A chain that stops part way leaves no record: its files are no one's.
+    f.BackEnd().Exec("insert into freezer (companycd, freezercd) values ('C1', 'F1')");
+    f.DeviceExec(f.MainFile(), true, "drop table FREEZER");
+    f.State().SalesCode = "SLS01";
+    EXPECT_FALSE(RunChain(f, "2").complete);
+    EXPECT_FALSE(SendFilesRecord::MadeFor(paths, "SLS02"));
+    EXPECT_FALSE(SendFilesRecord::MadeFor(paths, "SLS01"));
+}
+
 TEST(SendToDeviceChain, FailedOpensStopTheChainAndSaySo)
 {
     SendFixture f("chainopen");
     FillBackEnd(f);
+    // A missing add-on file is made afresh; one that cannot be made stops the chain.
     fs::remove(f.AddOnFile());
+    fs::create_directories(f.AddOnFile() / "in the way");
     SendToDeviceResult result = RunChain(f, "1");
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.reported);
