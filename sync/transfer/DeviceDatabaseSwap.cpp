@@ -128,8 +128,10 @@ DeviceDatabaseSwap::Settled DeviceDatabaseSwap::SettleFrom(const State& state, b
     }
 
     std::vector<std::string> line;
-    if (state.folder && !state.addOnArriving) {
-        // The new folder moved in, and the new add-on too (or none came): the new pair stands.
+    if (state.folder && !state.arriving && !state.addOnArriving) {
+        // The new folder moved in (none waits any more), and the new add-on too (or none came):
+        // the new pair stands. A databases folder beside a waiting new one is not the new one
+        // (the handheld's app may have made itself an empty one meanwhile).
         std::vector<std::string> setAside;
         for (size_t i = 0; i < state.addOnSetAside.size(); ++i) {
             if (state.addOnSetAside[i]) {

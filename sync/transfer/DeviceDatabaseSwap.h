@@ -26,7 +26,7 @@ namespace drovetta {
 // the add-on's journal files aside, moves the new folder in and, last, the new add-on: from
 // that move on the new pair stands. Only then what was set aside goes. What a cut left is
 // read from the device: with databases.replaced/ there, the new pair stands when databases/
-// is there again and no <add-on>.sending waits; then what was set aside goes. Otherwise the
+// is there again and neither databases.sending/ nor <add-on>.sending waits; then what was set aside goes. Otherwise the
 // new files go and what was set aside goes back. Every step that decides this is judged by
 // what the device says it did, never by adb's exit status alone (older handhelds report none).
 class DeviceDatabaseSwap {

@@ -272,3 +272,39 @@ TEST_F(DeviceCutTest, OnAHandheldWithoutShellStatusARefusedMoveIsNoSuccess)
 }
 
 } // namespace
+
+namespace {
+
+// The handheld's app, started while a cut-off send had its databases folder set aside, makes
+// itself a new empty one. That folder is not the new one the send brought: the next get puts
+// the handheld's own back and brings its database, not the app's empty one.
+TEST_F(DeviceCutTest, AFolderTheAppMadeAfterACutIsNotTakenForTheNewOne)
+{
+    for (const Layout& layout : {kLayouts[0], kLayouts[3]}) {
+        SCOPED_TRACE(layout.name);
+        Arrange("app-folder", layout, false);
+        ASSERT_TRUE(Send());
+        std::string setAside;
+        for (const Command& command : DeviceCommands()) {
+            const std::string text = Joined(command);
+            if (setAside.empty() && text.find(" mv ") != std::string::npos &&
+                text.find(".replaced'") != std::string::npos) {
+                setAside = text;
+            }
+        }
+        ASSERT_FALSE(setAside.empty());
+
+        Arrange("app-folder", layout, false);
+        bench->fake.CutAfter(setAside);
+        EXPECT_FALSE(Send());
+        bench->fake.Reattach(kSerial);
+        bench->fake.PutDeviceFile(kSerial, std::string(kRoot) + "databases/LumoDroid.db", "the app's empty database");
+
+        EXPECT_TRUE(Get());
+        EXPECT_EQ(ReadWholeFile(Pc().PathIn), "own database");
+        EXPECT_EQ(OnHandheld(), Own(layout));
+        EXPECT_TRUE(StatusHas("put back in place")) << ::testing::PrintToString(bench->ui.Statuses());
+    }
+}
+
+} // namespace
