@@ -16,13 +16,15 @@ bool ZipPromoImages(DeviceSendContext& context, const std::string& server, const
 {
     const std::string& archive = context.state.DevicePaths.PC.PathPromoOut;
     std::vector<std::string> images;
+    // The archive of an earlier send (maybe another salesman's) goes first, whatever happens
+    // next: a send whose promotions cannot be read must not push the earlier ones.
+    std::error_code ec;
+    if (!archive.empty()) {
+        std::filesystem::remove(archive, ec);
+    }
     try {
         OdbcConnection backEnd;
         backEnd.Open(OdbcConnectionString::ForBackEnd(context.state.Driver, server, database, userId, password));
-        std::error_code ec;
-        if (!archive.empty()) {
-            std::filesystem::remove(archive, ec);
-        }
         OdbcStatement rows = backEnd.Query("select imagepath from promo");
         while (rows.Fetch()) {
             images.push_back(rows.Value(0).ToText());

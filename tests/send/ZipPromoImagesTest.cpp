@@ -27,7 +27,7 @@ TEST(ZipPromoImages, BackEndFailureIsReportedWithoutThePassword)
 {
     SendFixture f("zipfail");
     const fs::path archive = f.Folder() / "promo.zip";
-    std::ofstream(archive) << "kept: nothing was read";
+    std::ofstream(archive) << "an earlier send's archive";
     f.State().DevicePaths.PC.PathPromoOut = archive.string();
     const BackEndSettingsData& s = f.Settings();
     const std::string password = "Wrong-Pa55word";
@@ -36,7 +36,8 @@ TEST(ZipPromoImages, BackEndFailureIsReportedWithoutThePassword)
     const std::string& text = f.Recorder().Messages()[0].text;
     EXPECT_NE(text.find(" Form1::cmdZip_Click "), std::string::npos) << text;
     EXPECT_EQ(text.find(password), std::string::npos) << text;
-    EXPECT_TRUE(fs::exists(archive));
+    // The send goes on: an archive left from an earlier send would reach this salesman's handheld.
+    EXPECT_FALSE(fs::exists(archive));
 }
 
 namespace {
