@@ -23,17 +23,6 @@ protected:
         ops->btnGETANDR_Click();
     }
 
-    // The upload payloads the service received from the `from`th on, one after the other.
-    std::string UploadedSince(size_t from) const
-    {
-        std::string text;
-        const auto uploads = sim.Uploads();
-        for (size_t i = from; i < uploads.size(); ++i) {
-            text += uploads[i].table + ": " + uploads[i].json + "\n";
-        }
-        return text;
-    }
-
     void GetSendGet(bool storageKeepsCase)
     {
         if (storageKeepsCase) {

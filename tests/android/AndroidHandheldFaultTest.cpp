@@ -142,16 +142,6 @@ protected:
         }
         return false;
     }
-    // The upload payloads the service received from the `from`th on.
-    std::string UploadedSince(size_t from) const
-    {
-        std::string text;
-        const auto uploads = sim.Uploads();
-        for (size_t i = from; i < uploads.size(); ++i) {
-            text += uploads[i].table + ": " + uploads[i].json + "\n";
-        }
-        return text;
-    }
     std::string BackEndOrders()
     {
         return site.Db().Scalar("select coalesce(string_agg(ORDERNO, ',' order by ORDERNO), '') from Orders");

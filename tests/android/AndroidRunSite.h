@@ -117,6 +117,17 @@ protected:
         return out;
     }
 
+    // The upload payloads the service received from the `from`th on, one after the other.
+    std::string UploadedSince(size_t from) const
+    {
+        std::string text;
+        const auto uploads = sim.Uploads();
+        for (size_t i = from; i < uploads.size(); ++i) {
+            text += uploads[i].table + ": " + uploads[i].json + "\n";
+        }
+        return text;
+    }
+
     WebServiceSimulator sim;
 };
 

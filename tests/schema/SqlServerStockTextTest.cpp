@@ -25,38 +25,37 @@ std::string UploadStockBatch()
     return start == std::string::npos ? std::string() : script->substr(start, script->find("\nGO", start) - start);
 }
 
-TEST(SqlServerStockText, NoStockRowsOfTheSalesmanFailsBeforeAnyUpdate)
+// Each check raises before the procedure changes a row: without the salesman's stock rows,
+// and without any product.
+TEST(SqlServerStockText, MissingRowsFailBeforeAnyUpdate)
 {
+    struct Check {
+        const char* condition;
+        const char* message;
+        const char* raise;
+    };
+    const Check checks[] = {
+        {"IF NOT EXISTS (SELECT 1 FROM dbo.StockMSTR m WHERE UPPER(LTRIM(RTRIM(m.SLSCD))) = @code)",
+         "N'StockMSTR holds no stock rows of salesman ' + @code", "THROW 50001, @message, 1;"},
+        {"IF NOT EXISTS (SELECT 1 FROM dbo.Produk)",
+         "N'Produk holds no product rows (a send refills them): the stock of salesman ' + @code",
+         "THROW 50001, @noProducts, 1;"},
+    };
     const std::string batch = UploadStockBatch();
-    const size_t check =
-        batch.find("IF NOT EXISTS (SELECT 1 FROM dbo.StockMSTR m WHERE UPPER(LTRIM(RTRIM(m.SLSCD))) = @code)");
-    const size_t message = batch.find("N'StockMSTR holds no stock rows of salesman ' + @code");
-    const size_t raise = batch.find("THROW 50001, @message, 1;");
     const size_t update = batch.find("UPDATE p");
-    ASSERT_NE(check, std::string::npos);
-    ASSERT_NE(message, std::string::npos);
-    ASSERT_NE(raise, std::string::npos);
     ASSERT_NE(update, std::string::npos);
-    EXPECT_LT(check, message);
-    EXPECT_LT(message, raise);
-    EXPECT_LT(raise, update);
-}
-
-TEST(SqlServerStockText, NoProductRowsFailsBeforeAnyUpdate)
-{
-    const std::string batch = UploadStockBatch();
-    const size_t check = batch.find("IF NOT EXISTS (SELECT 1 FROM dbo.Produk)");
-    const size_t message =
-        batch.find("N'Produk holds no product rows (a send refills them): the stock of salesman ' + @code");
-    const size_t raise = batch.find("THROW 50001, @noProducts, 1;");
-    const size_t update = batch.find("UPDATE p");
-    ASSERT_NE(check, std::string::npos);
-    ASSERT_NE(message, std::string::npos);
-    ASSERT_NE(raise, std::string::npos);
-    ASSERT_NE(update, std::string::npos);
-    EXPECT_LT(check, message);
-    EXPECT_LT(message, raise);
-    EXPECT_LT(raise, update);
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.condition);
+        const size_t check = batch.find(c.condition);
+        const size_t message = batch.find(c.message);
+        const size_t raise = batch.find(c.raise);
+        ASSERT_NE(check, std::string::npos);
+        ASSERT_NE(message, std::string::npos);
+        ASSERT_NE(raise, std::string::npos);
+        EXPECT_LT(check, message);
+        EXPECT_LT(message, raise);
+        EXPECT_LT(raise, update);
+    }
 }
 
 } // namespace
