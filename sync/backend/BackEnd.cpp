@@ -5,7 +5,7 @@
 #include "foundation/text/PlainLayout.h"
 #include "odbc/OdbcStatement.h"
 #include "odbc/StoredProcedure.h"
-#include "sync/get/TransactionGuard.h"
+#include "odbc/TransactionGuard.h"
 
 namespace drovetta {
 namespace {

@@ -14,7 +14,7 @@
 #include "sync/device/DeviceDbOps.h"
 #include "sync/device/DeviceFiles.h"
 #include "sync/get/ImportValue.h"
-#include "sync/get/TransactionGuard.h"
+#include "odbc/TransactionGuard.h"
 
 #include <algorithm>
 #include <cctype>

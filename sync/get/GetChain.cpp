@@ -9,7 +9,7 @@
 #include "sync/device/DeviceFiles.h"
 #include "sync/get/DeviceTableImporter.h"
 #include "sync/get/PendingGetUpload.h"
-#include "sync/get/TransactionGuard.h"
+#include "odbc/TransactionGuard.h"
 
 #include <array>
 
