@@ -114,26 +114,42 @@ ConfirmedStep AdbClient::ShellConfirmed(const std::string& serial, const std::ve
 
 DevicePathsFound AdbClient::ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths)
 {
+    std::vector<std::vector<std::string>> conditions;
+    for (const std::string& path : devicePaths) {
+        conditions.push_back({"-e", DeviceShellQuote(path)});
+    }
+    return ShellTests(serial, conditions);
+}
+
+DevicePathsFound AdbClient::ShellSameFile(const std::string& serial, const std::string& a, const std::string& b)
+{
+    return ShellTests(serial, {{DeviceShellQuote(a), "-ef", DeviceShellQuote(b)}});
+}
+
+DevicePathsFound AdbClient::ShellTests(const std::string& serial,
+                                       const std::vector<std::vector<std::string>>& conditions)
+{
     DevicePathsFound found;
-    if (devicePaths.empty()) {
+    if (conditions.empty()) {
         found.known = true;
         return found;
     }
     std::vector<std::string> arguments{"shell"};
-    for (size_t i = 0; i < devicePaths.size(); ++i) {
+    for (size_t i = 0; i < conditions.size(); ++i) {
         if (i > 0) {
             arguments.push_back("&&");
         }
         const std::string n = std::to_string(i);
-        arguments.insert(arguments.end(), {"test", "-e", DeviceShellQuote(devicePaths[i]), "&&", "echo", "y" + n, "||",
-                                           "echo", "n" + n});
+        arguments.push_back("test");
+        arguments.insert(arguments.end(), conditions[i].begin(), conditions[i].end());
+        arguments.insert(arguments.end(), {"&&", "echo", "y" + n, "||", "echo", "n" + n});
     }
     const ProcessResult result = RunOnDevice(serial, arguments);
     if (!result.Succeeded()) {
         found.failure = result.FailureText();
         return found;
     }
-    // One answer per path, in order: anything else is not an answer.
+    // One answer per condition, in order: anything else is not an answer.
     const std::vector<std::string> lines = OutputLines(result.output);
     std::vector<std::string> answers;
     for (const std::string& line : lines) {
@@ -141,7 +157,7 @@ DevicePathsFound AdbClient::ShellExisting(const std::string& serial, const std::
             answers.push_back(line);
         }
     }
-    if (answers.size() == devicePaths.size()) {
+    if (answers.size() == conditions.size()) {
         for (size_t i = 0; i < answers.size(); ++i) {
             const std::string n = std::to_string(i);
             if (answers[i] != "y" + n && answers[i] != "n" + n) {
@@ -150,10 +166,60 @@ DevicePathsFound AdbClient::ShellExisting(const std::string& serial, const std::
             found.exists.push_back(answers[i][0] == 'y');
         }
     }
-    found.known = found.exists.size() == devicePaths.size();
+    found.known = found.exists.size() == conditions.size();
     if (!found.known) {
         found.exists.clear();
         found.failure = "the device did not say which of its files exist: " +
+                        OneLineText(result.errorOutput + "\n" + result.output);
+    }
+    return found;
+}
+
+DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const std::vector<std::string>& deviceFolders)
+{
+    DevicePhysicalPaths found;
+    if (deviceFolders.empty()) {
+        found.known = true;
+        return found;
+    }
+    std::vector<std::string> arguments{"shell"};
+    for (size_t i = 0; i < deviceFolders.size(); ++i) {
+        if (i > 0) {
+            arguments.push_back("&&");
+        }
+        const std::string n = std::to_string(i);
+        arguments.insert(arguments.end(), {"cd", DeviceShellQuote(deviceFolders[i]), "&&", "pwd", "-P", "&&", "echo",
+                                           "r" + n, "||", "echo", "n" + n});
+    }
+    const ProcessResult result = RunOnDevice(serial, arguments);
+    if (!result.Succeeded()) {
+        found.failure = result.FailureText();
+        return found;
+    }
+    // Per folder, in order: its path and "rN", or "nN" alone.
+    std::vector<std::string> lines;
+    for (const std::string& line : OutputLines(result.output)) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    size_t at = 0;
+    for (size_t i = 0; i < deviceFolders.size(); ++i) {
+        const std::string n = std::to_string(i);
+        if (at < lines.size() && lines[at] == "n" + n) {
+            found.physical.emplace_back();
+            at += 1;
+        } else if (at + 1 < lines.size() && lines[at].front() == '/' && lines[at + 1] == "r" + n) {
+            found.physical.emplace_back(lines[at]);
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    found.known = found.physical.size() == deviceFolders.size() && at == lines.size();
+    if (!found.known) {
+        found.physical.clear();
+        found.failure = "the device did not say where its folders are: " +
                         OneLineText(result.errorOutput + "\n" + result.output);
     }
     return found;

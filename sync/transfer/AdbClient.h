@@ -5,6 +5,7 @@
 #include "sync/transfer/AdbSettings.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct DevicePathsFound {
     // The device answered for every path.
     bool known = false;
     std::vector<bool> exists;
+    // Why it did not, on one line.
+    std::string failure;
+};
+
+// The device's own paths of some device paths (AdbClient::ShellPhysical).
+struct DevicePhysicalPaths {
+    // The device answered for every path.
+    bool known = false;
+    // Each path with every link resolved, as "pwd -P" prints it; none where the path is not
+    // a folder the device can enter.
+    std::vector<std::optional<std::string>> physical;
     // Why it did not, on one line.
     std::string failure;
 };
@@ -66,8 +78,17 @@ public:
     // "adb -s SERIAL shell test -e 'PATH' && echo y0 || echo n0 && test -e ...": which of the
     // paths exist on the device; known only when the device answered for each of them.
     DevicePathsFound ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths);
+    // "adb -s SERIAL shell test 'A' -ef 'B' && echo y0 || echo n0": whether the two paths are
+    // the same file or folder on the device (both there).
+    DevicePathsFound ShellSameFile(const std::string& serial, const std::string& a, const std::string& b);
+    // "adb -s SERIAL shell cd 'FOLDER' && pwd -P && echo r0 || echo n0 && cd ...": each folder
+    // as the device resolves it (its links, "//", "." and ".."), known only when the device
+    // answered for each of them.
+    DevicePhysicalPaths ShellPhysical(const std::string& serial, const std::vector<std::string>& deviceFolders);
 
 private:
+    // "test CONDITION && echo yN || echo nN" for each condition (the words after "test").
+    DevicePathsFound ShellTests(const std::string& serial, const std::vector<std::vector<std::string>>& conditions);
     ProcessResult Run(const std::vector<std::string>& arguments, const ProcessOptions& options = {});
     ProcessResult RunOnDevice(const std::string& serial, const std::vector<std::string>& arguments);
 
