@@ -1,6 +1,6 @@
 #include "sync/transfer/DeviceDatabaseSwap.h"
 
-#include "foundation/text/AsciiCase.h"
+#include "sync/transfer/DeviceFolderPlace.h"
 #include "sync/transfer/DeviceShellQuote.h"
 
 #include <array>
@@ -17,6 +17,13 @@ constexpr std::array<const char*, 4> kDatabaseSet{"", "-wal", "-shm", "-journal"
 
 constexpr const char* kSendingSuffix = ".sending";
 constexpr const char* kReplacedSuffix = ".replaced";
+constexpr const char* kKeptSuffix = ".kept-";
+constexpr int kKeptNames = 9;
+// The mark a send puts in its new folder once the folder is whole: only a folder that bears
+// it is the send's, whatever else stands in databases/ after a cut.
+constexpr const char* kMark = ".drovetta-send";
+// Inside the mark: the send brought an add-on outside databases/.
+constexpr const char* kMarkAddOn = "/with-add-on";
 
 std::string Q(const std::string& path)
 {
@@ -32,6 +39,19 @@ void Then(std::vector<std::string>& line, std::vector<std::string> command)
     line.insert(line.end(), std::make_move_iterator(command.begin()), std::make_move_iterator(command.end()));
 }
 
+// Appends "rm FLAGS" of the quoted `paths` to `line`, when there are any.
+void ThenRemove(std::vector<std::string>& line, const char* flags, const std::vector<std::string>& paths)
+{
+    if (paths.empty()) {
+        return;
+    }
+    std::vector<std::string> remove{"rm", flags};
+    for (const std::string& path : paths) {
+        remove.push_back(Q(path));
+    }
+    Then(line, std::move(remove));
+}
+
 } // namespace
 
 DeviceDatabaseSwap::DeviceDatabaseSwap(AdbClient& adb, Ui& ui, std::string serial, const DevicePathSet& section,
@@ -44,26 +64,43 @@ DeviceDatabaseSwap::DeviceDatabaseSwap(AdbClient& adb, Ui& ui, std::string seria
     }
     m_addOnName = addOnName;
     m_addOnFolder = section.PathAddonOut + (section.PathAddonOut.back() == '/' ? "" : "/");
-    // The handheld's shared storage ignores letter case, so a folder spelt otherwise is still
-    // the databases folder: an add-on taken for one outside it would be set aside with it.
-    const std::string inside = m_folder + "/";
-    if (AsciiLower(m_addOnFolder.substr(0, inside.size())) == AsciiLower(inside)) {
-        m_addOnInside = m_addOnFolder.substr(inside.size());
+}
+
+std::string DeviceDatabaseSwap::Marker() const
+{
+    return m_folder + "/" + kMark;
+}
+
+bool DeviceDatabaseSwap::Locate()
+{
+    if (!HasAddOn()) {
+        return true;
     }
+    const DeviceFolderPlace place = LocateDeviceFolder(m_adb, m_serial, m_addOnFolder, m_folder);
+    if (!place.known) {
+        Fail("where " + m_addOnFolder + " lies on the handheld is not known: " + place.failure);
+        return false;
+    }
+    m_addOnFolder = place.physical + (place.physical == "/" ? "" : "/");
+    m_addOnInside = place.inside;
+    m_folderLocated = place.withinExists;
+    return true;
 }
 
 std::vector<std::string> DeviceDatabaseSwap::Paths() const
 {
-    std::vector<std::string> paths{m_replaced, m_folder, m_arriving};
-    if (AddOnOutside()) {
+    std::vector<std::string> paths{m_replaced, m_folder, m_arriving, Marker(), Marker() + kMarkAddOn};
+    if (HasAddOn()) {
         paths.push_back(AddOnPath() + kSendingSuffix);
+        paths.push_back(AddOnPath());
         for (const char* journal : kJournals) {
             paths.push_back(AddOnPath() + journal + kReplacedSuffix);
         }
         for (const char* journal : kJournals) {
             paths.push_back(AddOnPath() + journal);
         }
-    } else if (AddOnInside()) {
+    }
+    if (AddOnInside()) {
         for (const char* suffix : kDatabaseSet) {
             paths.push_back(m_folder + "/" + *m_addOnInside + m_addOnName + suffix);
         }
@@ -83,12 +120,17 @@ std::optional<DeviceDatabaseSwap::State> DeviceDatabaseSwap::Read()
     state.replaced = *at++;
     state.folder = *at++;
     state.arriving = *at++;
-    if (AddOnOutside()) {
+    state.marked = *at++;
+    state.markedAddOn = *at++;
+    if (HasAddOn()) {
         state.addOnArriving = *at++;
+        state.addOnInPlace = *at++;
         state.addOnSetAside.assign(at, at + kJournals.size());
         at += kJournals.size();
         state.addOnJournal.assign(at, at + kJournals.size());
-    } else if (AddOnInside()) {
+        at += kJournals.size();
+    }
+    if (AddOnInside()) {
         state.addOnInFolder.assign(at, at + kDatabaseSet.size());
     }
     return state;
@@ -97,70 +139,116 @@ std::optional<DeviceDatabaseSwap::State> DeviceDatabaseSwap::Read()
 bool DeviceDatabaseSwap::Settle()
 {
     m_failure.clear();
+    if (!Locate()) {
+        return false;
+    }
     const std::optional<State> state = Read();
-    return state && SettleFrom(*state, true).done;
+    return state && SettleFrom(*state, Mode::CutOff).done;
 }
 
-DeviceDatabaseSwap::Settled DeviceDatabaseSwap::SettleFrom(const State& state, bool cutOff)
+DeviceDatabaseSwap::Settled DeviceDatabaseSwap::SettleFrom(const State& state, Mode mode)
 {
+    // A send that fails itself takes its new folder out again while its add-on still waits:
+    // nobody has used that folder. After a cut, the handheld's app may have.
+    const bool newStands = state.folder && state.marked;
+    if (newStands && !(mode == Mode::Abandoning && state.addOnArriving && state.replaced)) {
+        return Complete(state, mode);
+    }
+    if (state.replaced) {
+        return PutBack(state, mode);
+    }
+    // Nothing was set aside: the section holds its own pair, and what a send pushed before it
+    // was cut off goes.
     Settled settled;
     std::vector<std::string> leftOver;
     if (state.arriving) {
-        leftOver.push_back(Q(m_arriving));
+        leftOver.push_back(m_arriving);
     }
     if (state.addOnArriving) {
-        leftOver.push_back(Q(AddOnPath() + kSendingSuffix));
+        leftOver.push_back(AddOnPath() + kSendingSuffix);
     }
-    if (!state.replaced) {
-        // Nothing was set aside: the section holds its own pair, and what a send pushed
-        // before it was cut off goes.
-        if (leftOver.empty()) {
-            settled.done = true;
-            return settled;
-        }
-        std::vector<std::string> remove{"rm", "-rf"};
-        remove.insert(remove.end(), leftOver.begin(), leftOver.end());
-        settled.done = Step(remove);
-        if (!settled.done) {
-            Fail("what a send left in " + m_arriving + " could not be removed: " + m_failure);
-        }
+    if (leftOver.empty()) {
+        settled.done = true;
         return settled;
     }
-
     std::vector<std::string> line;
-    if (state.folder && !state.arriving && !state.addOnArriving) {
-        // The new folder moved in (none waits any more), and the new add-on too (or none came):
-        // the new pair stands. A databases folder beside a waiting new one is not the new one
-        // (the handheld's app may have made itself an empty one meanwhile).
-        std::vector<std::string> setAside;
-        for (size_t i = 0; i < state.addOnSetAside.size(); ++i) {
-            if (state.addOnSetAside[i]) {
-                setAside.push_back(Q(AddOnPath() + kJournals[i] + kReplacedSuffix));
+    ThenRemove(line, "-rf", leftOver);
+    settled.done = Step(line);
+    if (!settled.done) {
+        Fail("what a send left in " + m_arriving + " could not be removed: " + m_failure);
+    }
+    return settled;
+}
+
+DeviceDatabaseSwap::Settled DeviceDatabaseSwap::Complete(const State& state, Mode mode)
+{
+    Settled settled;
+    if (state.markedAddOn && !state.addOnArriving && !state.addOnInPlace) {
+        Fail("the add-on a send brought is neither waiting nor in place in " + m_addOnFolder +
+             " on the handheld, beside that send's new " + m_folder);
+        return settled;
+    }
+    std::vector<std::string> line;
+    if (state.addOnArriving) {
+        // Journal files beside the add-on are the old add-on's (the app may have opened it
+        // since): replayed into the new one they would spoil it.
+        std::vector<std::string> journals;
+        for (size_t i = 0; i < state.addOnJournal.size(); ++i) {
+            if (state.addOnJournal[i]) {
+                journals.push_back(AddOnPath() + kJournals[i]);
             }
         }
-        if (!setAside.empty()) {
-            setAside.insert(setAside.begin(), {"rm", "-f"});
-            Then(line, setAside);
-        }
-        std::vector<std::string> remove{"rm", "-rf", Q(m_replaced)};
-        remove.insert(remove.end(), leftOver.begin(), leftOver.end());
-        Then(line, remove);
-        settled.newInPlace = true;
-        settled.done = Step(line);
-        if (!settled.done) {
-            Fail("the handheld's earlier " + m_replaced + " could not be removed: " + m_failure);
-        } else if (cutOff) {
-            m_ui.SetStatus("A send to the handheld that did not finish had put its database and add-on in place in " +
-                           m_folder + ": kept; the handheld's earlier " + m_replaced + " removed");
-        }
-        return settled;
+        ThenRemove(line, "-f", journals);
+        Then(line, {"mv", "-f", Q(AddOnPath() + kSendingSuffix), Q(AddOnPath())});
     }
+    std::vector<std::string> setAside;
+    for (size_t i = 0; i < state.addOnSetAside.size(); ++i) {
+        if (state.addOnSetAside[i]) {
+            setAside.push_back(AddOnPath() + kJournals[i] + kReplacedSuffix);
+        }
+    }
+    ThenRemove(line, "-f", setAside);
+    std::vector<std::string> folders;
+    if (state.replaced) {
+        folders.push_back(m_replaced);
+    }
+    if (state.arriving) {
+        folders.push_back(m_arriving);
+    }
+    ThenRemove(line, "-rf", folders);
+    // The mark goes last: until then, what is left is known to be this send's.
+    ThenRemove(line, "-rf", {Marker()});
+    settled.done = Step(line);
+    settled.newInPlace = settled.done || !state.addOnArriving;
+    if (!settled.done) {
+        Fail(state.addOnArriving ? "the add-on a send brought could not be moved into place in " + m_addOnFolder +
+                                       ": " + m_failure
+                                 : "the handheld's earlier " + m_replaced + " could not be removed: " + m_failure);
+    } else if (mode == Mode::CutOff && state.replaced) {
+        Note("A send to the handheld that did not finish had put its new database in place in " + m_folder +
+             ": the send was completed" + (state.addOnArriving ? ", its add-on moved in," : "") +
+             " and the handheld's earlier " + m_replaced + " removed");
+    }
+    return settled;
+}
 
-    // The new pair is not whole: its files go, and the handheld's own come back. The own
-    // folder goes back only where nothing is in its way, so that it never lands inside a
-    // folder of that name.
-    if (state.folder) {
-        Then(line, {"rm", "-rf", Q(m_folder)});
+DeviceDatabaseSwap::Settled DeviceDatabaseSwap::PutBack(const State& state, Mode mode)
+{
+    Settled settled;
+    std::vector<std::string> line;
+    std::string kept;
+    if (state.folder && state.marked) {
+        // This send's own new folder, whose add-on never moved in; the device removes it only
+        // while it bears the mark.
+        Then(line, {"test", "-e", Q(Marker()), "&&", "rm", "-rf", Q(m_folder)});
+    } else if (state.folder) {
+        // Not the console's: the handheld's app makes itself a databases folder when it starts
+        // while its own is set aside, and may have written to it.
+        kept = KeptName();
+        if (kept.empty()) {
+            return settled;
+        }
+        Then(line, {"test", "!", "-e", Q(kept), "&&", "mv", Q(m_folder), Q(kept)});
     }
     bool journals = false;
     for (size_t i = 0; i < state.addOnSetAside.size(); ++i) {
@@ -170,45 +258,93 @@ DeviceDatabaseSwap::Settled DeviceDatabaseSwap::SettleFrom(const State& state, b
             Then(line, {"mv", "-f", Q(journal + kReplacedSuffix), Q(journal)});
         }
     }
+    // The own folder goes back only where nothing is in its way, so that it never lands
+    // inside a folder of that name.
     Then(line, {"test", "!", "-e", Q(m_folder)});
     Then(line, {"mv", Q(m_replaced), Q(m_folder)});
-    if (!leftOver.empty()) {
-        std::vector<std::string> remove{"rm", "-rf"};
-        remove.insert(remove.end(), leftOver.begin(), leftOver.end());
-        Then(line, remove);
+    std::vector<std::string> leftOver;
+    if (state.arriving) {
+        leftOver.push_back(m_arriving);
     }
+    if (state.addOnArriving) {
+        leftOver.push_back(AddOnPath() + kSendingSuffix);
+    }
+    ThenRemove(line, "-rf", leftOver);
     settled.done = Step(line);
-    if (settled.done) {
-        m_ui.SetStatus("The handheld's own " + m_folder +
-                       std::string(journals ? " and its add-on's journal files" : "") +
-                       " put back in place: a send to the handheld that did not finish had set " +
-                       (journals ? "them" : "it") + " aside");
-    } else {
+    if (!settled.done) {
         Fail("the handheld's own " + m_folder + " could not be put back from " + m_replaced + ": " + m_failure);
+        return settled;
+    }
+    if (!kept.empty()) {
+        Note("A databases folder that the console did not put there stood in " + m_folder +
+             " while the handheld's own was set aside by a send that did not finish: it is kept as " + kept);
+    }
+    const std::string putBack = "The handheld's own " + m_folder +
+                                std::string(journals ? " and its add-on's journal files" : "") +
+                                " put back in place: a send to the handheld that did not finish had set " +
+                                (journals ? "them" : "it") + " aside";
+    if (mode == Mode::CutOff) {
+        Note(putBack);
+    } else {
+        m_ui.SetStatus(putBack);
     }
     return settled;
+}
+
+std::string DeviceDatabaseSwap::KeptName()
+{
+    std::vector<std::string> names;
+    for (int n = 1; n <= kKeptNames; ++n) {
+        names.push_back(m_folder + kKeptSuffix + std::to_string(n));
+    }
+    const DevicePathsFound found = m_adb.ShellExisting(m_serial, names);
+    if (!found.known) {
+        Fail("what " + m_folder + " holds on the handheld is not known: " + found.failure);
+        return {};
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!found.exists[i]) {
+            return names[i];
+        }
+    }
+    Fail("a databases folder the console did not make stands in " + m_folder + ", and " + names.front() + " to " +
+         names.back() + " are all taken: nothing was moved");
+    return {};
 }
 
 bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& deviceName, const std::string& pcAddOn)
 {
     m_failure.clear();
+    if (!Locate()) {
+        return false;
+    }
     std::optional<State> state = Read();
     if (!state) {
         return false;
     }
-    if (state->replaced || state->arriving || state->addOnArriving) {
-        if (!SettleFrom(*state, true).done) {
+    bool reread = false;
+    if (state->replaced || state->arriving || state->addOnArriving || state->marked) {
+        if (!SettleFrom(*state, Mode::CutOff).done) {
             return false;
         }
-        state = Read();
-        if (!state) {
-            return false;
-        }
+        reread = true;
     }
-
     ProcessResult pushed = m_adb.Push(m_serial, pcDatabase, m_arriving + "/" + deviceName);
     if (!pushed.Succeeded()) {
         return Abandon(pushed.FailureText());
+    }
+    // A handheld without a databases folder gets an empty one to set aside (the folder may
+    // exist already; that mkdir fails harmlessly): what is set aside marks a send under way.
+    // Where the add-on's folder lies in it can only be told once it exists.
+    m_adb.ShellMkdir(m_serial, m_folder);
+    if (HasAddOn() && !m_folderLocated) {
+        if (!Locate()) {
+            return Abandon(m_failure);
+        }
+        reread = true;
+    }
+    if (reread && !(state = Read())) {
+        return Abandon(m_failure);
     }
     const bool addOnGoes = HasAddOn() && !pcAddOn.empty();
     if (addOnGoes && AddOnInside()) {
@@ -247,9 +383,15 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
         }
     }
 
-    // A handheld without a databases folder gets an empty one to set aside (the folder may
-    // exist already; that mkdir fails harmlessly): what is set aside marks a send under way.
-    m_adb.ShellMkdir(m_serial, m_folder);
+    // The new folder is whole: marked, it is told from any other folder after a cut.
+    const std::string arrivingMark = m_arriving + "/" + kMark;
+    std::vector<std::string> mark{"mkdir", Q(arrivingMark)};
+    if (addOnGoes && AddOnOutside()) {
+        Then(mark, {"mkdir", Q(arrivingMark + kMarkAddOn)});
+    }
+    if (!Step(mark)) {
+        return Abandon(m_failure);
+    }
     if (!Step({"test", "!", "-e", Q(m_replaced), "&&", "mv", Q(m_folder), Q(m_replaced)})) {
         return Abandon(m_failure);
     }
@@ -274,14 +416,14 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     }
     // What was set aside goes now.
     const std::optional<State> done = Read();
-    return done && SettleFrom(*done, false).newInPlace;
+    return done && SettleFrom(*done, Mode::Finishing).newInPlace;
 }
 
 bool DeviceDatabaseSwap::Abandon(const std::string& failure)
 {
     const std::string reason = failure;
     const std::optional<State> state = Read();
-    const bool newInPlace = state && SettleFrom(*state, false).newInPlace;
+    const bool newInPlace = state && SettleFrom(*state, Mode::Abandoning).newInPlace;
     // The first failure is the one the operator needs.
     m_failure = reason;
     return newInPlace;
@@ -299,6 +441,12 @@ bool DeviceDatabaseSwap::Step(const std::vector<std::string>& command)
 void DeviceDatabaseSwap::Fail(const std::string& failure)
 {
     m_failure = failure;
+}
+
+void DeviceDatabaseSwap::Note(const std::string& line)
+{
+    m_ui.SetStatus(line);
+    m_notes.push_back(line);
 }
 
 } // namespace drovetta

@@ -17,26 +17,35 @@ namespace drovetta {
 // done on the section. On the device, beside the section's databases folder:
 //
 //   databases.sending/         the new folder being filled (the new database; the add-on
-//                              too when its folder is, or lies inside, databases/)
+//                              too when its folder is, or lies inside, databases/), marked
+//                              with .drovetta-send/ once it is whole
 //   databases.replaced/        the section's own folder, set aside while the new one moves in
+//   databases.kept-N/          a databases folder the console did not make (the handheld's
+//                              app made it while the own one was set aside), kept
 //   <add-on>.sending           the new add-on, when its folder lies outside databases/
 //   <add-on>-wal.replaced ...  the own add-on's journal files, set aside meanwhile
 //
-// A send pushes into databases.sending/ (and <add-on>.sending), sets databases/ aside, sets
-// the add-on's journal files aside, moves the new folder in and, last, the new add-on: from
-// that move on the new pair stands. Only then what was set aside goes. What a cut left is
-// read from the device: with databases.replaced/ there, the new pair stands when databases/
-// is there again and neither databases.sending/ nor <add-on>.sending waits; then what was set aside goes. Otherwise the
-// new files go and what was set aside goes back. Every step that decides this is judged by
-// what the device says it did, never by adb's exit status alone (older handhelds report none).
+// Whether the add-on's folder is, or lies in, databases/ is asked of the handheld (its links,
+// "//", "." and letter case), never read from the text of Android.cfg.
+//
+// A send pushes into databases.sending/ (and <add-on>.sending), marks the new folder, sets
+// databases/ aside, sets the add-on's journal files aside, moves the new folder in and,
+// last, the new add-on; only then what was set aside goes, the mark last. Every step that
+// decides this is judged by what the device says it did, never by adb's exit status alone
+// (older handhelds report none). A step of a send that fails puts the section's own folder
+// back. What a cut left is read from the device: once the marked new folder stands in
+// databases/, the handheld's app may have written to it, so the send is completed (the
+// waiting add-on moves in, what was set aside goes); before that, the new files go and what
+// was set aside goes back.
 class DeviceDatabaseSwap {
 public:
     // `addOnName` is the add-on's file name ("" when Android.cfg names none).
     DeviceDatabaseSwap(AdbClient& adb, Ui& ui, std::string serial, const DevicePathSet& section,
                        const std::string& addOnName);
 
-    // Settles what a send cut off earlier left in the section; the status line says what was
-    // put back. True when nothing of a send is left set aside or half-moved.
+    // Settles what a send cut off earlier left in the section; the status line and Notes say
+    // what was put back, completed or kept. True when nothing of a send is left set aside or
+    // half-moved.
     bool Settle();
     // Puts `pcDatabase` in the section's databases folder as `deviceName`, alone, and the PC
     // file `pcAddOn` (none when empty) in the add-on's place. Without a new add-on the
@@ -46,6 +55,9 @@ public:
 
     // Why the last Settle or Send did not get through, on one line.
     const std::string& Failure() const { return m_failure; }
+    // What this section's settling did with what a cut-off send left, one line each, for the
+    // operation's closing box.
+    const std::vector<std::string>& Notes() const { return m_notes; }
 
 private:
     // What the device holds of the paths below (State::Paths).
@@ -53,7 +65,10 @@ private:
         bool replaced = false;
         bool folder = false;
         bool arriving = false;
+        bool marked = false;      // databases/ is a new folder a send made whole
+        bool markedAddOn = false; // ... whose send brought an add-on outside databases/
         bool addOnArriving = false;
+        bool addOnInPlace = false;
         std::vector<bool> addOnSetAside; // a journal file of the own add-on, set aside
         std::vector<bool> addOnJournal;  // a journal file of the add-on outside databases/
         std::vector<bool> addOnInFolder; // the add-on (then its journal files) in databases/
@@ -62,20 +77,33 @@ private:
         bool done = false;       // nothing is left set aside or half-moved
         bool newInPlace = false; // the new pair stands
     };
+    // Who settles: an operation before it starts, a send after its last move, a send whose
+    // step failed.
+    enum class Mode { CutOff, Finishing, Abandoning };
 
     bool HasAddOn() const { return !m_addOnName.empty(); }
     bool AddOnInside() const { return HasAddOn() && m_addOnInside.has_value(); }
     bool AddOnOutside() const { return HasAddOn() && !m_addOnInside.has_value(); }
     std::string AddOnPath() const { return m_addOnFolder + m_addOnName; }
+    std::string Marker() const;
+    // Asks the handheld where the add-on's folder lies; true when it answered.
+    bool Locate();
     std::vector<std::string> Paths() const;
     std::optional<State> Read();
-    // Settles from `state`; `cutOff` says the send that left it has ended (the status line
-    // then tells of a new pair kept as well as of one put back).
-    Settled SettleFrom(const State& state, bool cutOff);
+    Settled SettleFrom(const State& state, Mode mode);
+    // The marked new folder stands in databases/: the waiting add-on moves in, what was set
+    // aside goes.
+    Settled Complete(const State& state, Mode mode);
+    // The section's own folder goes back in place; a databases/ folder there is removed when
+    // it is this send's new one, else kept beside it.
+    Settled PutBack(const State& state, Mode mode);
+    // A free name for a databases folder the console did not make ("" when none is free).
+    std::string KeptName();
     // Settles after a step of this send did not go through.
     bool Abandon(const std::string& failure);
     bool Step(const std::vector<std::string>& command);
     void Fail(const std::string& failure);
+    void Note(const std::string& line);
 
     AdbClient& m_adb;
     Ui& m_ui;
@@ -84,11 +112,15 @@ private:
     std::string m_arriving;
     std::string m_replaced;
     std::string m_addOnName;
-    // The add-on's device folder, ending with "/".
+    // The add-on's device folder, ending with "/": as Android.cfg writes it until Locate, then
+    // as the handheld resolves it.
     std::string m_addOnFolder;
     // Where the add-on's folder lies inside databases/: "" for databases/ itself, "sub/"...
     std::optional<std::string> m_addOnInside;
+    // The databases folder existed when the add-on's folder was located.
+    bool m_folderLocated = false;
     std::string m_failure;
+    std::vector<std::string> m_notes;
 };
 
 } // namespace drovetta

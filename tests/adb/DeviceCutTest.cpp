@@ -126,8 +126,11 @@ constexpr Layout kLayouts[] = {
 
 // The cable pulled (or the console killed) right after each device command of a send, and
 // adb failing after each command acted: the next send, cut off itself, leaves the handheld
-// its own pair; the get after it brings the handheld's own database (or, once the last move
-// took place, the new one); the send after that leaves each file once and nothing set aside.
+// its own pair, or the new pair once it stands: after a cut, from the move of the new folder
+// into place on (the handheld's app may have used that database since: the waiting add-on
+// follows it); when adb fails after acting, from the last move on (the send itself takes a
+// new folder out again whose add-on did not follow). The get after it brings the database
+// the handheld holds; the send after that leaves each file once and nothing set aside.
 TEST_F(DeviceCutTest, ACutAfterAnyCommandOfASendLeavesTheHandheldAWholePair)
 {
     enum class Fault { Cut, FailAfterActing };
@@ -155,22 +158,27 @@ TEST_F(DeviceCutTest, ACutAfterAnyCommandOfASendLeavesTheHandheldAWholePair)
         for (const Command& command : DeviceCommands()) {
             commands.push_back(Joined(command));
         }
-        // From the move that puts the last new file in place on, the new pair stands.
+        const std::string folderMove = "mv '" + std::string(kRoot) + "databases.sending'";
         const std::string lastMove = run.layout.addOnSent && !run.layout.addOnInside
                                          ? "mv -f '" + std::string(kRoot) + "addon/Lumodroidaddson.DB.sending'"
-                                         : "mv '" + std::string(kRoot) + "databases.sending'";
-        size_t standsFrom = commands.size();
+                                         : folderMove;
+        size_t movedInFrom = commands.size();
+        size_t lastMoveFrom = commands.size();
         size_t setAsideFrom = commands.size();
         for (size_t i = 0; i < commands.size(); ++i) {
-            if (standsFrom == commands.size() && commands[i].find(lastMove) != std::string::npos) {
-                standsFrom = i;
+            if (movedInFrom == commands.size() && commands[i].find(folderMove) != std::string::npos) {
+                movedInFrom = i;
+            }
+            if (lastMoveFrom == commands.size() && commands[i].find(lastMove) != std::string::npos) {
+                lastMoveFrom = i;
             }
             if (setAsideFrom == commands.size() && commands[i].find(".replaced'") != std::string::npos &&
                 commands[i].find(" mv ") != std::string::npos) {
                 setAsideFrom = i;
             }
         }
-        ASSERT_LT(standsFrom, commands.size());
+        ASSERT_LT(lastMoveFrom, commands.size());
+        const size_t standsFrom = run.fault == Fault::Cut ? movedInFrom : lastMoveFrom;
 
         for (size_t i = 0; i < commands.size(); ++i) {
             // A command that begins like an earlier one would be matched there.
@@ -204,10 +212,14 @@ TEST_F(DeviceCutTest, ACutAfterAnyCommandOfASendLeavesTheHandheldAWholePair)
             EXPECT_FALSE(Send());
             const Files expected = stands ? New(run.layout) : Own(run.layout);
             EXPECT_EQ(OnHandheld(), expected);
-            // What was set aside came back where it was: the status line says so.
+            // What was set aside came back where it was, or the send was completed: the status
+            // line says so.
             const bool putBack = !stands && i >= setAsideFrom;
             if (run.fault == Fault::Cut) {
                 EXPECT_EQ(StatusHas("put back in place"), putBack) << ::testing::PrintToString(bench->ui.Statuses());
+                if (stands && i < lastMoveFrom) {
+                    EXPECT_TRUE(StatusHas("the send was completed")) << ::testing::PrintToString(bench->ui.Statuses());
+                }
             }
             fs::remove(bench->fake.Folder() / "fail");
 
@@ -276,8 +288,9 @@ TEST_F(DeviceCutTest, OnAHandheldWithoutShellStatusARefusedMoveIsNoSuccess)
 namespace {
 
 // The handheld's app, started while a cut-off send had its databases folder set aside, makes
-// itself a new empty one. That folder is not the new one the send brought: the next get puts
-// the handheld's own back and brings its database, not the app's empty one.
+// itself a new one. That folder is not the new one the send brought: the next get puts the
+// handheld's own back and brings its database, not the app's; the app's folder is not
+// deleted either (the app may have written to it): it is kept beside the own one, and said.
 TEST_F(DeviceCutTest, AFolderTheAppMadeAfterACutIsNotTakenForTheNewOne)
 {
     for (const Layout& layout : {kLayouts[0], kLayouts[3]}) {
@@ -300,10 +313,16 @@ TEST_F(DeviceCutTest, AFolderTheAppMadeAfterACutIsNotTakenForTheNewOne)
         bench->fake.Reattach(kSerial);
         bench->fake.PutDeviceFile(kSerial, std::string(kRoot) + "databases/LumoDroid.db", "the app's empty database");
 
+        transfer->ForgetNotes();
         EXPECT_TRUE(Get());
         EXPECT_EQ(ReadWholeFile(Pc().PathIn), "own database");
-        EXPECT_EQ(OnHandheld(), Own(layout));
+        Files expected = Own(layout);
+        expected["databases.kept-1/LumoDroid.db"] = "the app's empty database";
+        EXPECT_EQ(OnHandheld(), expected);
         EXPECT_TRUE(StatusHas("put back in place")) << ::testing::PrintToString(bench->ui.Statuses());
+        EXPECT_TRUE(StatusHas("it is kept as " + std::string(kRoot) + "databases.kept-1"))
+            << ::testing::PrintToString(bench->ui.Statuses());
+        EXPECT_EQ(transfer->Notes().size(), 2u) << ::testing::PrintToString(transfer->Notes());
     }
 }
 
