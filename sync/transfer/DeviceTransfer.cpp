@@ -3,6 +3,7 @@
 #include "foundation/text/BlankTrim.h"
 #include "sync/device/AndroidCfg.h"
 #include "sync/transfer/DeviceFileNames.h"
+#include "sync/transfer/FolderMerge.h"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,13 @@ bool NotOnDevice(const ProcessResult& pull)
 std::string WithReason(const std::string& line, const std::string& reason)
 {
     return reason.empty() ? line : line + ": " + reason;
+}
+
+// The closing box's line for photos that did not reach the PC.
+std::string PhotosStayed(const std::string& devImages, const std::string& failure)
+{
+    return "The photos in " + devImages + " did not reach the PC (" + failure +
+           "): they stay on the handheld for the next GET";
 }
 
 std::string BaseNameOf(const std::string& pcPath, const char* setting)
@@ -179,7 +187,6 @@ DeviceTransfer::Outcome DeviceTransfer::GetFromDevice()
 
 void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
 {
-    const std::string& serial = m_state.TransferDeviceID;
     const std::string pcIn = m_state.DevicePaths.PC.PathIn;
     const std::string dbName = BaseNameOf(pcIn, "[PC] PathIn") + ".db";
     const fs::path pcInFolder = FolderOf(pcIn, "[PC] PathIn");
@@ -195,6 +202,7 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
     if (!settled) {
         failure = swap.Failure();
     }
+    m_notes.insert(m_notes.end(), swap.Notes().begin(), swap.Notes().end());
     m_ui.SetStatus(gettingStatus);
 
     // The section's files are pulled beside the target first and replace the earlier set
@@ -221,16 +229,37 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
     fs::remove_all(staging, ignored);
 
     m_ui.SetStatus(gettingStatus);
-    const std::string pcImages = (m_paths.GetFromDevice() / "Images").string() + "/";
-    fs::create_directories(m_paths.GetFromDevice());
-    const ProcessResult images = m_adb.Pull(serial, devImages, pcImages);
-    if (images.Succeeded()) {
-        // Only images that arrived on the PC are removed from the device.
-        m_adb.ShellRemove(serial, devImages);
-    } else {
+    std::string imagesFailure;
+    if (!GetImages(devImages, imagesFailure)) {
+        const std::string pcImages = (m_paths.GetFromDevice() / "Images").string() + "/";
         m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcImages,
-                                  images.FailureText()));
+                                  imagesFailure));
+        m_notes.push_back(PhotosStayed(devImages, imagesFailure));
     }
+}
+
+bool DeviceTransfer::GetImages(const std::string& devImages, std::string& failure)
+{
+    // adb pulls a folder into an existing one as a folder of its own name: into an empty
+    // folder first, so that these photos land beside those of earlier gets.
+    const fs::path staging = m_paths.GetFromDevice() / ".images-pull";
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    const ProcessResult pulled = m_adb.Pull(m_state.TransferDeviceID, devImages, staging.string());
+    const fs::path arrived = staging / GetFileName(devImages.substr(0, devImages.find_last_not_of('/') + 1));
+    if (!pulled.Succeeded() || !fs::is_directory(arrived)) {
+        fs::remove_all(staging);
+        if (!pulled.Succeeded() && NotOnDevice(pulled)) {
+            return true;
+        }
+        failure = pulled.Succeeded() ? devImages + " did not arrive" : pulled.FailureText();
+        return false;
+    }
+    MergeFolderInto(arrived, m_paths.GetFromDevice() / "Images");
+    fs::remove_all(staging);
+    // Only photos that are on the PC now are removed from the handheld.
+    m_adb.ShellRemove(m_state.TransferDeviceID, devImages);
+    return true;
 }
 
 bool DeviceTransfer::PullDatabaseSet(const std::string& devDb, const fs::path& staging, std::string& failure)
@@ -329,6 +358,8 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section, SendSet sending)
     if (!sent && m_failure.empty()) {
         m_failure = swap.Failure();
     }
+    m_notes.insert(m_notes.end(), swap.Notes().begin(), swap.Notes().end());
+    const bool databaseSent = sent;
     if (sending == SendSet::DatabaseAlone) {
         return sent;
     }
@@ -337,7 +368,13 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section, SendSet sending)
         m_adb.ShellRemove(serial, section.PathPromoOut);
         sent = Decides(m_adb.Push(serial, pc.PathPromoOut, section.PathPromoOut)) && sent;
     }
-    m_adb.ShellRemove(serial, section.PathIn + "images/");
+    // With the new database the handheld's photos are cleared, but only those the PC holds.
+    const std::string devImages = section.PathIn + "images/";
+    std::string imagesFailure;
+    if (databaseSent && !GetImages(devImages, imagesFailure)) {
+        m_ui.SetStatus("The photos in " + devImages + " could not be got to the PC: " + imagesFailure);
+        m_notes.push_back(PhotosStayed(devImages, imagesFailure));
+    }
     if (fs::is_regular_file(pc.PathCatalogOut)) {
         m_ui.SetStatus("Sending " + pc.PathCatalogOut + " from PC to " + section.PathCatalogOut + " on Android ...");
         m_adb.ShellRemove(serial, section.PathCatalogOut);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace drovetta {
 
@@ -39,6 +40,12 @@ public:
     // Points DeviceCfgPath at Android.cfg in the program folder and loads the device paths.
     void InitAndroidSync();
 
+    // What the operator must know beyond the result line, one line each: what was put back,
+    // completed or kept of a send cut off earlier, photos that did not reach the PC. Gathered
+    // over every transfer until ForgetNotes, so that an operation's closing box can tell them.
+    const std::vector<std::string>& Notes() const { return m_notes; }
+    void ForgetNotes() { m_notes.clear(); }
+
     int TablesGot() const { return m_tablesGot; }
     int TablesSent() const { return m_tablesSent; }
 
@@ -53,6 +60,11 @@ private:
     // Pulls the section's database with its journal files into `staging`: true when the
     // database came and every journal file the handheld has came whole.
     bool PullDatabaseSet(const std::string& devDb, const std::filesystem::path& staging, std::string& failure);
+    // Gets the photos of the device folder `devImages` into GetFromDevice/Images beside those
+    // got before, and removes them from the handheld only once they are there; a handheld
+    // without the folder has none to get. False, with the reason, when they did not arrive:
+    // then they stay on the handheld.
+    bool GetImages(const std::string& devImages, std::string& failure);
     Outcome SendToDevice(DeviceRegistration registration, SendSet sending);
     bool SendSection(const DevicePathSet& section, SendSet sending);
     // The section's settling and database swap on the handheld.
@@ -73,6 +85,7 @@ private:
     int m_tablesSent = 0;
     int m_progress = 0;
     std::string m_failure;
+    std::vector<std::string> m_notes;
 };
 
 } // namespace drovetta

@@ -49,14 +49,38 @@ inline Command Confirmed(Command words)
 }
 
 // What a send and a get ask the device about one section: its databases folder, the folders
-// beside it and the add-on's files.
+// beside it, the mark of a new folder and the add-on's files.
 inline Command SectionQuery(const std::string& root)
 {
     const std::string folder = root + "databases";
     const std::string addOn = root + "addon/Lumodroidaddson.DB";
-    return Exists({folder + ".replaced", folder, folder + ".sending", addOn + ".sending", addOn + "-wal.replaced",
+    return Exists({folder + ".replaced", folder, folder + ".sending", folder + "/.drovetta-send",
+                   folder + "/.drovetta-send/with-add-on", addOn + ".sending", addOn, addOn + "-wal.replaced",
                    addOn + "-shm.replaced", addOn + "-journal.replaced", addOn + "-wal", addOn + "-shm",
                    addOn + "-journal"});
+}
+
+// Where the device puts the section's databases folder and its add-on folder (and each
+// folder above the add-on's), its links resolved.
+inline Command LocateQuery(const std::string& root)
+{
+    std::vector<std::string> folders{root + "databases"};
+    const std::string addOnFolder = root + "addon";
+    for (size_t slash = addOnFolder.find('/', 1); slash != std::string::npos;
+         slash = addOnFolder.find('/', slash + 1)) {
+        folders.push_back(addOnFolder.substr(0, slash));
+    }
+    folders.push_back(addOnFolder);
+    Command command{"shell"};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0) {
+            command.push_back("&&");
+        }
+        const std::string n = std::to_string(i);
+        command.insert(command.end(),
+                       {"cd", "'" + folders[i] + "'", "&&", "pwd", "-P", "&&", "echo", "r" + n, "||", "echo", "n" + n});
+    }
+    return command;
 }
 
 // One transfer's world: the fake adb, a registered device, Android.cfg's paths, the window.

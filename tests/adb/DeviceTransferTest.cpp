@@ -32,9 +32,10 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_FALSE(fs::exists(Pc().PathIn + "-shm"));
     EXPECT_EQ(std::distance(fs::directory_iterator(pcFolder), fs::directory_iterator()), 2 + 1); // + Images
 
+    // The photos of both sections land side by side.
     const fs::path images = bench->paths.GetFromDevice() / "Images";
-    EXPECT_EQ(ReadWholeFile(images / "a.jpg"), "old image"); // a new folder takes the content
-    EXPECT_EQ(ReadWholeFile(images / "images" / "b.jpg"), "new image");
+    EXPECT_EQ(ReadWholeFile(images / "a.jpg"), "old image");
+    EXPECT_EQ(ReadWholeFile(images / "b.jpg"), "new image");
     EXPECT_FALSE(fs::exists(fake.DeviceFile(kSerial, std::string(kOld) + "images")));
     EXPECT_FALSE(fs::exists(fake.DeviceFile(kSerial, std::string(kNew) + "images")));
 
@@ -51,15 +52,18 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_EQ(transfer->TablesGot(), 1);
     EXPECT_EQ(bench->state.TransferDeviceID, kSerial);
 
-    // Each section is first asked whether a send cut off there left anything to settle.
+    // Each section is first asked where its folders lie and whether a send cut off there left
+    // anything to settle.
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 14u);
-    EXPECT_EQ(commands[0], SectionQuery(kOld));
-    EXPECT_EQ(commands[1], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[1][2]}));
-    EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[1][2]}));
-    EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "images/", (images.string() + "/")}));
-    EXPECT_EQ(commands[6], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
-    EXPECT_EQ(commands[7], SectionQuery(kNew));
+    ASSERT_EQ(commands.size(), 16u);
+    EXPECT_EQ(commands[0], LocateQuery(kOld));
+    EXPECT_EQ(commands[1], SectionQuery(kOld));
+    EXPECT_EQ(commands[2], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[2][2]}));
+    EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[2][2]}));
+    EXPECT_EQ(commands[6], (Command{"pull", std::string(kOld) + "images/", commands[6][2]}));
+    EXPECT_EQ(commands[7], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
+    EXPECT_EQ(commands[8], LocateQuery(kNew));
+    EXPECT_EQ(commands[9], SectionQuery(kNew));
 }
 
 TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionHasADatabaseTakesNone)
@@ -169,30 +173,37 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
     const std::string q = "'";
     const std::string folder = std::string(kOld) + "databases";
     const std::string addOn = std::string(kOld) + "addon/Lumodroidaddson.DB";
-    // Both databases arrive under a temporary name (the main one in a new databases folder)
-    // and take their places only then, each move confirmed by the device; the old folder goes
-    // once both are in place.
+    // Both databases arrive under a temporary name (the main one in a new databases folder,
+    // marked once whole) and take their places only then, each move confirmed by the device;
+    // the old folder goes once both are in place, then the mark. The photos go only once they
+    // are on the PC.
+    const std::string mark = folder + ".sending/.drovetta-send";
     const std::vector<Command> oldSection{
+        LocateQuery(kOld),
         SectionQuery(kOld),
         {"push", pcOut, folder + ".sending/LumoDROID.db"},
+        {"shell", "mkdir", q + folder + q},
         {"shell", "mkdir", q + kOld + "addon/'"},
         {"push", Pc().PathAddonOut, addOn + ".sending"},
-        {"shell", "mkdir", q + folder + q},
+        Confirmed({"mkdir", q + mark + q, "&&", "mkdir", q + mark + "/with-add-on'"}),
         Confirmed(
             {"test", "!", "-e", q + folder + ".replaced'", "&&", "mv", q + folder + q, q + folder + ".replaced'"}),
         Confirmed({"test", "!", "-e", q + folder + q, "&&", "mv", q + folder + ".sending'", q + folder + q}),
         Confirmed({"mv", "-f", q + addOn + ".sending'", q + addOn + q}),
         SectionQuery(kOld),
-        Confirmed({"rm", "-rf", q + folder + ".replaced'"}),
+        Confirmed({"rm", "-rf", q + folder + ".replaced'", "&&", "rm", "-rf", q + folder + "/.drovetta-send'"}),
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
+        {"pull", std::string(kOld) + "images/", (bench->paths.GetFromDevice() / ".images-pull").string()},
         {"shell", "rm", "-r", q + kOld + "images/'"},
         {"shell", "rm", "-r", q + kOld + "catalog/'"},
         {"push", Pc().PathCatalogOut, std::string(kOld) + "catalog/"},
     };
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 30u);
-    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 15), oldSection);
+    ASSERT_EQ(commands.size(), 36u);
+    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 18), oldSection);
+    // The handheld's photos are on the PC.
+    EXPECT_EQ(ReadWholeFile(bench->paths.GetFromDevice() / "Images" / "x.jpg"), "old image");
 
     EXPECT_EQ(
         bench->ui.Statuses(),
@@ -533,7 +544,9 @@ TEST_F(DeviceTransferTest, ASectionAndroidCfgLeavesEmptyIsNotServed)
     for (const Command& command : DeviceCommands()) {
         for (const std::string& word : command) {
             if (word.rfind("/sdcard", 0) == 0 || word.rfind("'/sdcard", 0) == 0) {
-                EXPECT_TRUE(word.rfind(kOld, 0) == 0 || word.rfind(std::string("'") + kOld, 0) == 0) << word;
+                // A folder above the section's may be asked where it lies, no more.
+                const std::string path = word[0] == '\'' ? word.substr(1, word.size() - 2) : word;
+                EXPECT_TRUE(path.rfind(kOld, 0) == 0 || std::string(kOld).rfind(path + "/", 0) == 0) << word;
             }
         }
     }
