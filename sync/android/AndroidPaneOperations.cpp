@@ -60,7 +60,8 @@ void EnterAndroidMode(EngineState& state, Ui& ui, MainForm& form, AdbClient& adb
 } // namespace
 
 AndroidPaneOperations::Wiring::Wiring(EngineState& state, Ui& ui, MainForm& form, BackEnd& backEnd, AppPaths paths)
-    : state(state), ui(ui), form(form), backEnd(backEnd), paths(std::move(paths)),
+    : state(state), closingUi(ui, [this] { return transfer.Notes(); }), ui(closingUi), form(form), backEnd(backEnd),
+      paths(std::move(paths)),
       adb(AdbSettings::Load(this->paths.SettingIni()), ui), validation(state, form, ui, backEnd),
       transfer(state, form, ui, adb, validation, this->paths), poll(form, ui, adb, this->paths.DeviceListFile()),
       rest(HttpSettings::Load(this->paths.SettingIni()), ui, CodecOrDefault(this->paths.SettingIni()))
@@ -91,6 +92,7 @@ void AndroidPaneOperations::Wiring::RefreshLastSyncDates()
 void AndroidPaneOperations::Wiring::Guard(const std::function<void()>& command)
 {
     gate.Run([this, &command] {
+        transfer.ForgetNotes();
         std::string error;
         try {
             backEnd.ReviveCn(); // the back end may have restarted since the last operation

@@ -7,6 +7,7 @@
 #include "sync/EngineState.h"
 #include "sync/MainForm.h"
 #include "sync/android/AndroidPaneOperations.h"
+#include "sync/android/ClosingNotesUi.h"
 #include "sync/android/OperationGate.h"
 #include "sync/backend/BackEnd.h"
 #include "sync/transfer/AdbClient.h"
@@ -32,13 +33,15 @@ struct AndroidPaneOperations::Wiring {
     void ReportError(const std::string& text);
     // Refreshes the last-sync boxes; a failure goes to the status line.
     void RefreshLastSyncDates();
-    // Runs one command of the window, unless another one runs (then nothing happens). The
-    // steps report their own failures; anything that still escapes (a setting that cannot be
-    // used, a back-end fault in a step that traps nothing) is shown in a box instead of
-    // reaching the window's event loop.
+    // Runs one command of the window, unless another one runs (then nothing happens). Its
+    // boxes carry only its own transfer notes. The steps report their own failures; anything
+    // that still escapes (a setting that cannot be used, a back-end fault in a step that traps
+    // nothing) is shown in a box instead of reaching the window's event loop.
     void Guard(const std::function<void()>& command);
 
     EngineState& state;
+    // The window; the boxes that end a command carry the transfer's notes.
+    ClosingNotesUi closingUi;
     Ui& ui;
     MainForm& form;
     BackEnd& backEnd;

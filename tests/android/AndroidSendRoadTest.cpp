@@ -71,8 +71,12 @@ TEST_F(AndroidSendRoadTest, EveryOtherCommandIsRefusedWhileASendRuns)
         EXPECT_EQ(form.fldDeviceName(), kSerial);
         EXPECT_EQ(form.PickerShows(), 0);
         EXPECT_EQ(ui.PollTimerChanges(), (std::vector<bool>{false, true}));
+        // No GET ran: the send's only pulls are of the handheld's photos.
         for (const auto& command : fake.Log()) {
-            EXPECT_TRUE(command[0] == "-s" && command[2] != "pull") << command[0] << " " << command.back();
+            const bool photos = command.size() > 3 && command[3].size() >= 7 &&
+                                command[3].compare(command[3].size() - 7, 7, "images/") == 0;
+            EXPECT_TRUE(command[0] == "-s" && (command[2] != "pull" || photos))
+                << command[0] << " " << command.back();
         }
         EXPECT_NE(Stamp("LastSyncSendDT"), "");
         EXPECT_EQ(

@@ -181,7 +181,10 @@ TEST_F(AndroidStockTest, EachFailureEndsWithOneBoxAndSendsNothing)
         const auto& box = ui.Messages().back();
         EXPECT_EQ(box.title, c.title);
         if (!c.box.empty()) {
-            EXPECT_EQ(box.text, c.box);
+            // Below its reason a box may tell what else the operator must know (photos that
+            // stayed on the handheld).
+            EXPECT_EQ(box.text.substr(0, c.box.size()), c.box);
+            EXPECT_TRUE(box.text.size() == c.box.size() || box.text[c.box.size()] == '\n') << box.text;
         } else {
             EXPECT_NE(box.text.find(c.boxHas), std::string::npos) << box.text;
         }
