@@ -38,7 +38,7 @@ std::size_t EndOfQuoted(std::string_view sql, std::size_t from, char quote, bool
 std::size_t EndOfBlockComment(std::string_view sql, std::size_t start)
 {
     int depth = 1;
-    std::size_t i = start + 1; // the opening "*" may also close
+    std::size_t i = start + 1; // the "*" of the outermost "/*" may also close
     while (i < sql.size()) {
         if (sql.compare(i, 2, "*/") == 0) {
             i += 2;
@@ -47,7 +47,7 @@ std::size_t EndOfBlockComment(std::string_view sql, std::size_t start)
             }
         } else if (sql.compare(i, 2, "/*") == 0) {
             ++depth;
-            ++i;
+            i += 2; // a nested "/*" is taken whole: in "/*/" the last "/" is plain text
         } else {
             ++i;
         }

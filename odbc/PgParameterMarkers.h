@@ -14,8 +14,9 @@ namespace drovetta {
 //   server's standard_conforming_strings is off. A doubled quote ends the string and opens another.
 // - A quoted name "..." takes no escapes.
 // - "--" runs to a line feed; a carriage return does not end it.
-// - "/*" comments nest, and the "*" of an opening "/*" also counts towards a "*/" ("/*/" opens
-//   and closes a comment).
+// - "/*" comments nest. The "*" of the "/*" that opens the outermost comment also counts towards
+//   a "*/" ("/*/" opens and closes it); a "/*" inside a comment opens a level with both its
+//   characters ("/*/" there opens one level, its last "/" plain text).
 // - "$tag$" opens a dollar quote where the "$" follows no letter, digit, "_", "$" or non-ASCII
 //   byte; the tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag), and the
 //   quote runs to the next "$tag$".

@@ -786,6 +786,32 @@ TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
     EXPECT_EQ(ItemIds(), "9");
 }
 
+// Nested comments as the driver reads them: a "/*" inside a comment opens a level with both its
+// characters, so the "/" after it closes nothing. Neither the VACUUM nor the query is taken for
+// a batch with a marker, and the last batch, which ends in a "--" comment after a nested one, is
+// sent with the line break it needs.
+TEST_F(RunSqlTest, NestedCommentsLeaveTheirBatchesAsTheyStand)
+{
+    Db().Exec("alter table items set (autovacuum_enabled = false)");
+    Prepare("nested", "insert into items select g, 'x' from generate_series(1, 2000) as g\r\n"
+                      "GO\r\n"
+                      "delete from items\r\n"
+                      "GO\r\n"
+                      "vacuum items /* note: /*/ */ why? */\r\n"
+                      "GO\r\n"
+                      "select 1 /* /*/ */ ? */ as x\r\n"
+                      "GO\r\n"
+                      "select count(*) from items /* see /*/ */ don't */ -- done");
+    ASSERT_EQ(Total(), "5");
+    EXPECT_EQ(Run(1), 1);
+    EXPECT_EQ(Run(2), 1);
+    EXPECT_EQ(Run(3), 1);
+    EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
+    EXPECT_EQ(Run(4), 1);
+    EXPECT_EQ(Run(5), 1);
+    EXPECT_EQ(Boxes(), std::vector<Box>{});
+}
+
 TEST_F(RunSqlTest, BatchNumberIsText)
 {
     struct Case {

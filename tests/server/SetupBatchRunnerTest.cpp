@@ -161,6 +161,9 @@ TEST_F(SetupScripts, BatchesWhoseQuestionMarksAreNoMarkersRunAsTheyStand)
     };
     const Case cases[] = {
         {"vacuum", "VACUUM junk -- reclaim space? yes\r\nGO\r\n", "true | 0 | n1,n2 | -"},
+        // A "/*" inside a comment opens a level with both its characters: the "/" after it
+        // closes nothing, so the "?" stays inside the comment.
+        {"vacuum with a nested comment", "VACUUM junk /* note: /*/ */ why? */\r\nGO\r\n", "true | 0 | n1,n2 | -"},
         {"create index concurrently", "CREATE INDEX CONCURRENTLY doc_note ON doc (note) -- why?\r\nGO\r\n",
          "false | 1 | n1,n2 | -"},
         {"transaction commands", "begin; update doc set note = 'checked?'; commit\r\nGO\r\n",
