@@ -69,7 +69,8 @@ KESTRUNE_API int kestrune_runsql_ConnectSQL(kestrune_runsql* object, const char*
 KESTRUNE_API int kestrune_runsql_ReadSQLFile(kestrune_runsql* object, const char* mPassword);
 
 /* Runs batch gByteNumber in a transaction of its own, with its version checks. The batch goes
- * to the server as it stands: a "?" in it is never taken for a parameter marker. */
+ * to the server as it stands: a "?" in it is never taken for a parameter marker, and the text
+ * it quotes is never rewritten as an ODBC escape. */
 KESTRUNE_API int kestrune_runsql_ExecuteSQL(kestrune_runsql* object);
 
 #ifdef __cplusplus

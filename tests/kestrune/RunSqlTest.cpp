@@ -786,6 +786,35 @@ TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
     EXPECT_EQ(ItemIds(), "9");
 }
 
+// Text the server reads as quoted reaches it byte for byte, also where the driver would take it
+// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
+// by the driver as before, and a VACUUM runs as it stands beside them.
+TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
+{
+    Db().Exec("alter table items set (autovacuum_enabled = false);"
+              "drop table if exists note; create table note (id int, body text)");
+    Prepare("quoted", "insert into items select g, 'x' from generate_series(1, 2000) as g\r\n"
+                      "GO\r\n"
+                      "delete from items\r\n"
+                      "GO\r\n"
+                      "insert into note values (1, $note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$)\r\n"
+                      "GO\r\n"
+                      "vacuum items -- {fn ucase('ab')}\r\n"
+                      "GO\r\n"
+                      "insert into note values (2, $_${\"k\": \"v\"}$_$)\r\n"
+                      "GO\r\n"
+                      "insert into note values (3, {fn ucase('ab')})");
+    ASSERT_EQ(Total(), "6");
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(Run(n), 1) << "batch " << n;
+    }
+    EXPECT_EQ(Boxes(), std::vector<Box>{});
+    EXPECT_EQ(Db().Query("select id, body from note order by id"),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
+    EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
+}
+
 // Nested comments as the driver reads them: a "/*" inside a comment opens a level with both its
 // characters, so the "/" after it closes nothing. Neither the VACUUM nor the query is taken for
 // a batch with a marker, and the last batch, which ends in a "--" comment after a nested one, is

@@ -216,6 +216,32 @@ TEST_F(SetupScripts, BatchesWhoseQuestionMarksAreNoMarkersRunAsTheyStand)
     }
 }
 
+// Text the server reads as quoted reaches it byte for byte, also where the driver would take it
+// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
+// by the driver as before, and a statement that cannot run in a function runs beside them.
+TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
+{
+    TestDatabase db("setup_quoted");
+    MakeNoFunctionTables(db);
+    db.Exec("create table note (id integer, body text)");
+    test::WriteBytes(m_paths->SysFilesFolder() / "quoted.Sys",
+                     "##INSERT INTO note VALUES (1, $note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$)\r\n"
+                     "GO\r\n"
+                     "VACUUM junk -- {fn ucase('ab')}\r\n"
+                     "GO\r\n"
+                     "INSERT INTO note VALUES (2, $_${\"k\": \"v\"}$_$)\r\n"
+                     "GO\r\n"
+                     "INSERT INTO note VALUES (3, {fn ucase('ab')})\r\n"
+                     "GO\r\n");
+    ServerSetupScripts scripts = Scripts(SetupWindow::Main);
+    ASSERT_TRUE(scripts.backendScript(db.Name(), "quoted.Sys"));
+    EXPECT_TRUE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password())) << m_ui.LastStatus();
+    EXPECT_EQ(db.Query("select id, body from note order by id"),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
+    EXPECT_EQ(NoFunctionState(db), "true | 0 | n1,n2 | -");
+}
+
 // A batch with a marker runs inside a function, where such a statement cannot: it fails with the
 // server's words and changes nothing, the batches before it stay and those after it do not run.
 TEST_F(SetupScripts, AMarkerBesideAStatementThatCannotRunInAFunctionFailsWithTheServersWords)
