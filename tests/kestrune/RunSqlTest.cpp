@@ -80,6 +80,34 @@ protected:
         ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
     }
 
+    // A new object that connects and reads `script` with the default key.
+    void ReadWithNewObject(const fs::path& script)
+    {
+        NewObject();
+        kestrune_runsql_set_FileNM(m_object, script.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+    }
+
+    // Reads a script of `batches` behind two that fill items and delete its rows again (their
+    // space held until a VACUUM gives it back, autovacuum being off), and runs every batch of
+    // it: each must install without a message.
+    void InstallAfterDeletedRows(const std::string& name, const std::vector<std::string>& batches)
+    {
+        Db().Exec("alter table items set (autovacuum_enabled = false)");
+        std::string script = "insert into items select g, 'x' from generate_series(1, 2000) as g\r\nGO\r\n"
+                             "delete from items";
+        for (const std::string& batch : batches) {
+            script += "\r\nGO\r\n" + batch;
+        }
+        Prepare(name, script);
+        ASSERT_EQ(Total(), std::to_string(batches.size() + 2));
+        for (std::size_t n = 1; n <= batches.size() + 2; ++n) {
+            EXPECT_EQ(Run(static_cast<int>(n)), 1) << "batch " << n;
+        }
+        EXPECT_EQ(Boxes(), std::vector<Box>{});
+    }
+
     int Run(int batch)
     {
         EXPECT_EQ(kestrune_runsql_set_gByteNumber(m_object, std::to_string(batch).c_str()), 1);
@@ -477,10 +505,7 @@ TEST_F(RunSqlTest, WrongPasswordLeavesTheEncipheredScript)
         EXPECT_FALSE(fs::exists(plainFile));
 
         // The script read again with the right password installs and then goes.
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         if (std::string(c.name) != "failing batch") {
             EXPECT_EQ(Run(1), 1);
             EXPECT_EQ(ItemIds(), "1");
@@ -548,10 +573,7 @@ TEST_F(RunSqlTest, AScriptThatWillNotRunLeavesNoPlainFile)
 
         // Read again and run once its version is the next one, the script installs and goes.
         ResetVersionTable(Db(), "'008'", "'008'");
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         EXPECT_EQ(Run(1), 1);
         EXPECT_EQ(Run(2), 1);
         EXPECT_EQ(ItemIds(), "1,2");
@@ -619,10 +641,7 @@ TEST_F(RunSqlTest, AScriptStaysUntilEveryBatchHasCommitted)
 
         // Again, after the mend: batch 1 is refused as installed already, the others run.
         Db().Exec(c.mend);
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         EXPECT_EQ(Run(1), 0);
         EXPECT_EQ(Run(2), 1);
         EXPECT_EQ(Run(3), 1);
@@ -728,10 +747,7 @@ TEST_F(RunSqlTest, ARunKilledAfterItsReadLeavesTheScriptForTheNextRun)
         EXPECT_EQ(fs::status(PlainFileOf(enciphered)).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
 
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         EXPECT_EQ(Run(1), 1);
         EXPECT_EQ(Run(2), 1);
         EXPECT_EQ(Boxes(), std::vector<Box>{});
@@ -861,24 +877,11 @@ TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
 // by the driver as before, and a VACUUM runs as it stands beside them.
 TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
 {
-    Db().Exec("alter table items set (autovacuum_enabled = false);"
-              "drop table if exists note; create table note (id int, body text)");
-    Prepare("quoted", "insert into items select g, 'x' from generate_series(1, 2000) as g\r\n"
-                      "GO\r\n"
-                      "delete from items\r\n"
-                      "GO\r\n"
-                      "insert into note values (1, $note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$)\r\n"
-                      "GO\r\n"
-                      "vacuum items -- {fn ucase('ab')}\r\n"
-                      "GO\r\n"
-                      "insert into note values (2, $_${\"k\": \"v\"}$_$)\r\n"
-                      "GO\r\n"
-                      "insert into note values (3, {fn ucase('ab')})");
-    ASSERT_EQ(Total(), "6");
-    for (int n = 1; n <= 6; ++n) {
-        EXPECT_EQ(Run(n), 1) << "batch " << n;
-    }
-    EXPECT_EQ(Boxes(), std::vector<Box>{});
+    Db().Exec("drop table if exists note; create table note (id int, body text)");
+    InstallAfterDeletedRows("quoted",
+                            {"insert into note values (1, $note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$)",
+                             "vacuum items -- {fn ucase('ab')}", "insert into note values (2, $_${\"k\": \"v\"}$_$)",
+                             "insert into note values (3, {fn ucase('ab')})"});
     EXPECT_EQ(Db().Query("select id, body from note order by id"),
               (std::vector<std::vector<std::string>>{
                   {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
@@ -891,24 +894,9 @@ TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
 // sent with the line break it needs.
 TEST_F(RunSqlTest, NestedCommentsLeaveTheirBatchesAsTheyStand)
 {
-    Db().Exec("alter table items set (autovacuum_enabled = false)");
-    Prepare("nested", "insert into items select g, 'x' from generate_series(1, 2000) as g\r\n"
-                      "GO\r\n"
-                      "delete from items\r\n"
-                      "GO\r\n"
-                      "vacuum items /* note: /*/ */ why? */\r\n"
-                      "GO\r\n"
-                      "select 1 /* /*/ */ ? */ as x\r\n"
-                      "GO\r\n"
-                      "select count(*) from items /* see /*/ */ don't */ -- done");
-    ASSERT_EQ(Total(), "5");
-    EXPECT_EQ(Run(1), 1);
-    EXPECT_EQ(Run(2), 1);
-    EXPECT_EQ(Run(3), 1);
+    InstallAfterDeletedRows("nested", {"vacuum items /* note: /*/ */ why? */", "select 1 /* /*/ */ ? */ as x",
+                                       "select count(*) from items /* see /*/ */ don't */ -- done"});
     EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
-    EXPECT_EQ(Run(4), 1);
-    EXPECT_EQ(Run(5), 1);
-    EXPECT_EQ(Boxes(), std::vector<Box>{});
 }
 
 TEST_F(RunSqlTest, BatchNumberIsText)
