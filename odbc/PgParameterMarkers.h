@@ -6,24 +6,18 @@
 
 namespace drovetta {
 
+class PgSqlReading;
+
 // The "?" of a statement text that the PostgreSQL ODBC driver takes for parameter markers: every
-// one outside what the driver reads as a comment, a string, a quoted name or a dollar quote. The
-// driver reads these its own way, which is not always the server's:
-// - a quote right after an upper-case "E" opens an escape string, whatever stands before the "E"
-//   ("LIKE'\'" opens one); "e'" does not. Other strings take backslash escapes only while the
-//   server's standard_conforming_strings is off. A doubled quote ends the string and opens another.
-// - A quoted name "..." takes no escapes.
-// - "--" runs to a line feed; a carriage return does not end it.
-// - "/*" comments nest, and the "*" of an opening "/*" also counts towards a "*/" ("/*/" opens
-//   and closes a comment).
-// - "$tag$" opens a dollar quote where the "$" follows no letter, digit, "_", "$" or non-ASCII
-//   byte; the tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag), and the
-//   quote runs to the next "$tag$".
+// one in what the driver reads as code (see PgSqlReading for how it reads comments, strings,
+// quoted names and dollar quotes, which is not always the server's way).
 class PgParameterMarkers {
 public:
     // `backslashQuotes`: the server reads backslash escapes in plain strings
     // (standard_conforming_strings is off).
     PgParameterMarkers(std::string_view sql, bool backslashQuotes);
+    // The same, from the driver's reading of `sql`.
+    PgParameterMarkers(std::string_view sql, const PgSqlReading& driverReading);
 
     // Byte offsets of the markers in `sql`, in order.
     const std::vector<std::size_t>& Positions() const { return m_positions; }

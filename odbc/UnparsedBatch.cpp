@@ -2,6 +2,7 @@
 
 #include "odbc/OdbcConnection.h"
 #include "odbc/PgParameterMarkers.h"
+#include "odbc/PgSqlReading.h"
 
 namespace drovetta {
 namespace {
@@ -19,13 +20,31 @@ std::string FreeTag(const std::string& stem, const std::string& body)
     }
 }
 
+// Whether the driver, reading `batch` as `driver` says, would take a brace that the server reads
+// as quoted text for part of an ODBC escape, and rewrite it.
+bool RewritesQuotedBraces(const std::string& batch, const PgSqlReading& driver, bool backslashQuotes)
+{
+    if (batch.find_first_of("{}") == std::string::npos) {
+        return false;
+    }
+    const PgSqlReading server(batch, PgSqlReading::Reader::Server, backslashQuotes);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if ((batch[i] == '{' || batch[i] == '}') && driver.At(i) == PgSqlReading::Part::Code &&
+            server.At(i) == PgSqlReading::Part::Quoted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string UnparsedBatch::For(OdbcConnection& connection, SqlDialectKind dialect, const std::string& batch)
 {
-    // Without a backslash both readings find the same markers; without a "?" there are none.
+    // Without a backslash both readings of strings are the same; without a "?" or a brace
+    // nothing hangs on them.
     bool backslashQuotes = false;
-    if (dialect == SqlDialectKind::PostgreSql && batch.find('?') != std::string::npos &&
+    if (dialect == SqlDialectKind::PostgreSql && batch.find_first_of("?{}") != std::string::npos &&
         batch.find('\\') != std::string::npos) {
         const auto setting = connection.Scalar("show standard_conforming_strings");
         backslashQuotes = setting && !setting->IsNull() && setting->ToText() == "off";
@@ -38,11 +57,12 @@ std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch,
     if (dialect != SqlDialectKind::PostgreSql) {
         return batch;
     }
-    const PgParameterMarkers markers(batch, backslashQuotes);
-    if (!markers.Positions().empty()) {
+    const PgSqlReading driver(batch, PgSqlReading::Reader::Driver, backslashQuotes);
+    if (!PgParameterMarkers(batch, driver).Positions().empty() ||
+        RewritesQuotedBraces(batch, driver, backslashQuotes)) {
         return ForPostgreSql(batch);
     }
-    return markers.EndsInLineComment() ? batch + "\n" : batch;
+    return driver.EndsInLineComment() ? batch + "\n" : batch;
 }
 
 std::string UnparsedBatch::ForPostgreSql(const std::string& batch)

@@ -13,12 +13,18 @@ class OdbcConnection;
 // a parameter marker (PgParameterMarkers) and fails the statement when none is bound, so a
 // script using the "?" operators (jsonb "?", "?|", "?&") could not run; nor could one with a
 // "?" inside a dollar-quoted body whose tag holds "_" ($fn_x$), which the driver does not take
-// for a quote. Such a batch travels wrapped inside dollar quotes the driver does know, where it
-// looks for no markers, and the server runs it whole with EXECUTE in an anonymous block. Any
-// other batch goes as it stands, so statements that cannot run inside a function (VACUUM,
-// CREATE INDEX CONCURRENTLY, transaction commands) run when no marker forces the wrapping; a
-// batch that needs both fails with the server's own words. SQL Server has no "?" operator:
-// there a batch goes as it stands.
+// for a quote. It also rewrites what it takes for ODBC escapes ("{d '...'}", "{fn ...}",
+// "{call ...}", "{oj ...}"; a "}" alone is dropped, any other "{" refused) wherever it reads
+// code, which is right for escapes the script means, but alters text the server reads as
+// quoted where the driver misreads the quoting ($note_1$...$note_1$, a JSON text under $_$). The
+// driver offers no way to switch its escape scan off (it accepts SQL_ATTR_NOSCAN and goes on
+// scanning). Such a batch travels wrapped inside dollar quotes the driver does know, where it
+// looks for neither, and the server runs it whole with EXECUTE in an anonymous block. Any other
+// batch goes as it stands, so statements that cannot run inside a function (VACUUM, CREATE
+// INDEX CONCURRENTLY, transaction commands) run when nothing forces the wrapping, and the
+// escapes a script writes as code are rewritten as before; a batch that needs the wrapping and
+// such a statement, or an escape as code, fails with the server's own words. SQL Server has no
+// "?" operator: there a batch goes as it stands.
 class UnparsedBatch {
 public:
     // The text to send for `batch` on `connection`, a back end of `dialect`. Asks the server

@@ -153,23 +153,7 @@ void RunSQL::DropPlainFile()
 {
     // Only the plain file that ReadSQLFile wrote goes; never a file the client named otherwise
     // (the enciphered script before it was read, or any other).
-    const std::string plain = std::exchange(m_plainFile, std::string());
-    if (!FileExists(plain)) {
-        return;
-    }
-    if (!m_cipheredFile.empty()) {
-        DeleteFile(plain);
-        return;
-    }
-    // The plain file took the enciphered script's own name: enciphering it again gives the
-    // operator his script back (the cipher is its own inverse). From here on it is the
-    // enciphered script again, to go only once the script has installed whole.
-    std::string error;
-    if (!ScriptCipher::ApplyToFile(m_scriptKey, fs::path(plain), fs::path(plain), error)) {
-        DeleteFile(plain);
-        return;
-    }
-    m_cipheredFile = plain;
+    DeleteFile(std::exchange(m_plainFile, std::string()));
 }
 
 void RunSQL::DeleteScriptFiles()
@@ -234,19 +218,25 @@ bool RunSQL::DecryptScriptFile(const std::string& key, const std::string& source
 
 bool RunSQL::ReadSQLFile(const std::string& mPassword)
 {
-    // The plain file of the read before goes first (enciphered back when it took its script's
-    // name, so that script can be read anew).
+    // The plain file of the read before goes first.
     DropPlainFile();
     if (!FileExists(m_fileNM)) {
         Message("Script file not found..", kCritical, "Setup");
         return false;
     }
     try {
-        std::string target;
-        if (!DropLastCharacters(m_fileNM, 4, target)) {
+        std::string stem;
+        if (!DropLastCharacters(m_fileNM, 4, stem)) {
             throw std::runtime_error("Invalid script file name: " + m_fileNM);
         }
-        target += ".SQL";
+        // The deciphered script never takes the enciphered one's name, even where the script is
+        // named ".SQL" itself: a run cut off before its batches (killed, a power cut) must leave
+        // the script as it was sent, for the next run to install. That run replaces and removes
+        // the plain file left behind.
+        std::string target = stem + ".SQL";
+        if (SameFile(m_fileNM, target)) {
+            target = stem + ".plain.SQL";
+        }
         const drovetta::AnsiCodec codec(Settings().codePage);
         if (!DecryptScriptFile(codec.ToAnsi(mPassword), m_fileNM, target)) {
             Message("Decryption failed", kExclamation, "Error");
@@ -254,8 +244,7 @@ bool RunSQL::ReadSQLFile(const std::string& mPassword)
         }
         // The enciphered file stays until every batch has committed: a wrong password, or a
         // script that stops half way, must not cost the operator his script.
-        m_cipheredFile = SameFile(m_fileNM, target) ? std::string() : m_fileNM;
-        m_scriptKey = codec.ToAnsi(mPassword);
+        m_cipheredFile = m_fileNM;
         m_fileNM = target;
         m_plainFile = target;
         // The batches in memory are those of the files above from here on.

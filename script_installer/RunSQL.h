@@ -61,8 +61,7 @@ private:
 
     // Every removal of the plain file before the script has installed whole (after a batch, a
     // failed or refused batch, a refused client, the next read, the object released): it goes,
-    // or is enciphered back when it took the enciphered script's own name, so the script can be
-    // read and run again.
+    // and the enciphered script, which it never replaced, can be read and run again.
     void DropPlainFile();
     // Once every batch of the script has committed: neither the plain nor the enciphered script
     // is kept.
@@ -77,7 +76,6 @@ private:
     std::string m_keyCode;
     std::string m_plainFile;    // the deciphered script that ReadSQLFile wrote, until removed
     std::string m_cipheredFile; // the script as sent, kept until every batch of it has committed
-    std::string m_scriptKey;    // the password the plain file was deciphered with
     std::int32_t m_gByteNumber = 0;
     std::int32_t m_gByteTotal = 0;
     std::vector<std::string> m_batches;

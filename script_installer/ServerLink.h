@@ -38,7 +38,8 @@ public:
     // Runs `sql` with `params` bound in order as text.
     bool Execute(const std::string& sql, const std::vector<std::string>& params, ServerError& error);
     // Runs a script batch as it stands: a "?" in it is the script's own text (an operator, a
-    // character in a literal), never a parameter marker.
+    // character in a literal), never a parameter marker, and the text it quotes reaches the
+    // server unchanged, never rewritten as an ODBC escape.
     bool ExecuteBatch(const std::string& batch, ServerError& error);
     // Field `index` (0-based) of the first row of `sql`; std::nullopt for no row or a null field.
     bool FirstRowField(const std::string& sql, int index, std::optional<std::string>& value, ServerError& error);

@@ -60,16 +60,19 @@ KESTRUNE_API const char* kestrune_runsql_get_gByteTotal(kestrune_runsql* object)
 /* Connects to the server of the configuration file; xDatabase is accepted and not used. */
 KESTRUNE_API int kestrune_runsql_ConnectSQL(kestrune_runsql* object, const char* xDatabase);
 
-/* Deciphers FileNM with the password into the ".SQL" file and cuts it into batches. The
- * enciphered file stays until every batch of it has committed: a wrong password or a script
- * that stops half way costs the plain file only. The plain file is removed by the first
- * ExecuteSQL that completes, and wherever the script does not run: a failed batch or commit,
- * a refused KeyCode or script version, the next read, a free. A plain file that took the
- * enciphered file's own name is enciphered back instead. */
+/* Deciphers FileNM with the password into the ".SQL" file (FileNM less its last four
+ * characters, and ".SQL"; ".plain.SQL" in place of ".SQL" where that would be FileNM itself)
+ * and cuts it into batches. The enciphered file stays until every batch of it has committed: a
+ * wrong password, a script that stops half way or a process killed before its batches costs
+ * the plain file only. The plain file is removed by the first ExecuteSQL that completes, and
+ * wherever the script does not run: a failed batch or commit, a refused KeyCode or script
+ * version, the next read, a free; one left by a killed process is replaced and removed by the
+ * next run of its script. */
 KESTRUNE_API int kestrune_runsql_ReadSQLFile(kestrune_runsql* object, const char* mPassword);
 
 /* Runs batch gByteNumber in a transaction of its own, with its version checks. The batch goes
- * to the server as it stands: a "?" in it is never taken for a parameter marker. */
+ * to the server as it stands: a "?" in it is never taken for a parameter marker, and the text
+ * it quotes is never rewritten as an ODBC escape. */
 KESTRUNE_API int kestrune_runsql_ExecuteSQL(kestrune_runsql* object);
 
 #ifdef __cplusplus

@@ -13,7 +13,8 @@ namespace drovetta {
 // anywhere in the text); each is trimmed of blanks and sent as one command in buffer order;
 // text after the last "GO;" is not run. A batch of nothing but white space is skipped.
 // On PostgreSQL, which has no "USE", a batch "USE <name>" reconnects to that database, and every
-// other batch goes as an UnparsedBatch, so the driver takes no "?" for a parameter marker.
+// other batch goes as an UnparsedBatch, so the driver takes no "?" for a parameter marker and
+// rewrites no quoted text as an ODBC escape.
 class SetupBatchRunner {
 public:
     // `setupDatabase` is the database a PostgreSQL connection starts on (SQL Server names none).

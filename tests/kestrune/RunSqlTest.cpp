@@ -2,10 +2,14 @@
 #include "KestruneTestSupport.h"
 
 #include "kestrune.h"
+#include "tests/fixtures/websim/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +25,14 @@ const Box kLoginFailed{"Login failed..", 48, "Error"};
 Box Info(const std::string& text)
 {
     return {text, 64, "Confirmations"};
+}
+
+// The plain file ReadSQLFile writes beside `enciphered`: never the enciphered file itself, also
+// when that is named ".SQL" already.
+fs::path PlainFileOf(const fs::path& enciphered)
+{
+    const fs::path plain = fs::path(enciphered).replace_extension(".SQL");
+    return plain == enciphered ? fs::path(enciphered).replace_extension(".plain.SQL") : plain;
 }
 
 class RunSqlTest : public ::testing::Test {
@@ -66,6 +78,34 @@ protected:
         PlaceScript(name, plain);
         ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
         ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+    }
+
+    // A new object that connects and reads `script` with the default key.
+    void ReadWithNewObject(const fs::path& script)
+    {
+        NewObject();
+        kestrune_runsql_set_FileNM(m_object, script.c_str());
+        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
+        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+    }
+
+    // Reads a script of `batches` behind two that fill items and delete its rows again (their
+    // space held until a VACUUM gives it back, autovacuum being off), and runs every batch of
+    // it: each must install without a message.
+    void InstallAfterDeletedRows(const std::string& name, const std::vector<std::string>& batches)
+    {
+        Db().Exec("alter table items set (autovacuum_enabled = false)");
+        std::string script = "insert into items select g, 'x' from generate_series(1, 2000) as g\r\nGO\r\n"
+                             "delete from items";
+        for (const std::string& batch : batches) {
+            script += "\r\nGO\r\n" + batch;
+        }
+        Prepare(name, script);
+        ASSERT_EQ(Total(), std::to_string(batches.size() + 2));
+        for (std::size_t n = 1; n <= batches.size() + 2; ++n) {
+            EXPECT_EQ(Run(static_cast<int>(n)), 1) << "batch " << n;
+        }
+        EXPECT_EQ(Boxes(), std::vector<Box>{});
     }
 
     int Run(int batch)
@@ -400,13 +440,16 @@ TEST_F(RunSqlTest, DecipheredFileIsItsOwnersAlone)
 
 TEST_F(RunSqlTest, ScriptNamedLikeItsPlainFileIsKept)
 {
-    // The plain file has the enciphered file's own name: it must not be deleted as the
-    // enciphered one.
+    // The plain file would have the enciphered file's own name: it goes beside it instead, and
+    // the enciphered script stays as it was sent.
     const fs::path file = m_folder / "same.SQL";
-    WriteBytes(file, Encipher("insert into items values (1, 'x')\r\n", "k"));
+    const std::string sent = Encipher("insert into items values (1, 'x')\r\n", "k");
+    WriteBytes(file, sent);
     kestrune_runsql_set_FileNM(m_object, file.c_str());
     ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "k"), 1);
-    EXPECT_EQ(ReadBytes(file), "insert into items values (1, 'x')\r\n");
+    EXPECT_EQ(ReadBytes(file), sent);
+    EXPECT_EQ(kestrune_runsql_get_FileNM(m_object), (m_folder / "same.plain.SQL").string());
+    EXPECT_EQ(ReadBytes(m_folder / "same.plain.SQL"), "insert into items values (1, 'x')\r\n");
 }
 
 TEST_F(RunSqlTest, QueriesAndBlankBatchesRunQuietly)
@@ -458,16 +501,11 @@ TEST_F(RunSqlTest, WrongPasswordLeavesTheEncipheredScript)
         EXPECT_EQ(ItemIds(), "");
         ASSERT_TRUE(fs::exists(enciphered));
         EXPECT_EQ(ReadBytes(enciphered), sent);
-        const fs::path plainFile = fs::path(enciphered).replace_extension(".SQL");
-        if (plainFile != enciphered) {
-            EXPECT_FALSE(fs::exists(plainFile));
-        }
+        const fs::path plainFile = PlainFileOf(enciphered);
+        EXPECT_FALSE(fs::exists(plainFile));
 
         // The script read again with the right password installs and then goes.
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         if (std::string(c.name) != "failing batch") {
             EXPECT_EQ(Run(1), 1);
             EXPECT_EQ(ItemIds(), "1");
@@ -507,7 +545,7 @@ TEST_F(RunSqlTest, AScriptThatWillNotRunLeavesNoPlainFile)
         const std::string plain = (c.refusal == Refusal::Version ? marker : std::string()) +
                                   "insert into items values (1, 'x')\r\nGO\r\ninsert into items values (2, 'y')\r\n";
         const fs::path enciphered = m_folder / c.file;
-        const fs::path plainFile = fs::path(enciphered).replace_extension(".SQL");
+        const fs::path plainFile = PlainFileOf(enciphered);
         const std::string sent = Encipher(plain, "S3cret!");
         WriteBytes(enciphered, sent);
         kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
@@ -531,29 +569,17 @@ TEST_F(RunSqlTest, AScriptThatWillNotRunLeavesNoPlainFile)
         EXPECT_EQ(ItemIds(), "");
         ASSERT_TRUE(fs::exists(enciphered));
         EXPECT_EQ(ReadBytes(enciphered), sent) << "the enciphered script, as it was sent";
-        if (plainFile != enciphered) {
-            EXPECT_FALSE(fs::exists(plainFile)) << "no deciphered script left beside it";
-        }
+        EXPECT_FALSE(fs::exists(plainFile)) << "no deciphered script left beside it";
 
         // Read again and run once its version is the next one, the script installs and goes.
         ResetVersionTable(Db(), "'008'", "'008'");
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         EXPECT_EQ(Run(1), 1);
         EXPECT_EQ(Run(2), 1);
         EXPECT_EQ(ItemIds(), "1,2");
         EXPECT_FALSE(fs::exists(enciphered));
         EXPECT_FALSE(fs::exists(plainFile));
     }
-}
-
-// The plain file ReadSQLFile writes beside `enciphered`; the enciphered file itself when it is
-// named ".SQL" already.
-fs::path PlainFileOf(const fs::path& enciphered)
-{
-    return fs::path(enciphered).replace_extension(".SQL");
 }
 
 TEST_F(RunSqlTest, AScriptStaysUntilEveryBatchHasCommitted)
@@ -611,16 +637,11 @@ TEST_F(RunSqlTest, AScriptStaysUntilEveryBatchHasCommitted)
         EXPECT_EQ(Db().Scalar("select spversion from SY100000"), "006") << "batch 1 recorded its version";
         ASSERT_TRUE(fs::exists(enciphered));
         EXPECT_EQ(ReadBytes(enciphered), sent) << "the enciphered script, as it was sent";
-        if (PlainFileOf(enciphered) != enciphered) {
-            EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
-        }
+        EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
 
         // Again, after the mend: batch 1 is refused as installed already, the others run.
         Db().Exec(c.mend);
-        NewObject();
-        kestrune_runsql_set_FileNM(m_object, enciphered.c_str());
-        ASSERT_EQ(kestrune_runsql_ConnectSQL(m_object, ""), 1);
-        ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
         EXPECT_EQ(Run(1), 0);
         EXPECT_EQ(Run(2), 1);
         EXPECT_EQ(Run(3), 1);
@@ -631,9 +652,7 @@ TEST_F(RunSqlTest, AScriptStaysUntilEveryBatchHasCommitted)
         // No object saw every batch of the script commit, so the script stays for the operator.
         ASSERT_TRUE(fs::exists(enciphered));
         EXPECT_EQ(ReadBytes(enciphered), sent);
-        if (PlainFileOf(enciphered) != enciphered) {
-            EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
-        }
+        EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
     }
 }
 
@@ -657,9 +676,7 @@ TEST_F(RunSqlTest, AWholeInstallRemovesTheScript)
             EXPECT_EQ(Run(n), 1) << "batch " << n;
             ASSERT_TRUE(fs::exists(enciphered)) << "after batch " << n;
             EXPECT_EQ(ReadBytes(enciphered), sent) << "after batch " << n;
-            if (PlainFileOf(enciphered) != enciphered) {
-                EXPECT_FALSE(fs::exists(PlainFileOf(enciphered))) << "after batch " << n;
-            }
+            EXPECT_FALSE(fs::exists(PlainFileOf(enciphered))) << "after batch " << n;
         }
         EXPECT_EQ(Run(3), 1);
         EXPECT_FALSE(fs::exists(enciphered)) << "every batch with statements has committed";
@@ -669,12 +686,83 @@ TEST_F(RunSqlTest, AWholeInstallRemovesTheScript)
     }
 }
 
+struct FileDescriptor {
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int fd;
+};
+
+// One line from `fd`, without its line feed; what came before the end when no line feed does.
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    return line;
+}
+
+// A run killed between ReadSQLFile and its batches (as a power cut would end it) leaves the
+// enciphered script as it was sent, also one named ".SQL" itself; the next run with the right
+// password installs it, and removes the plain file that the killed run left.
+TEST_F(RunSqlTest, ARunKilledAfterItsReadLeavesTheScriptForTheNextRun)
+{
+    for (const char* file : {"killed.SQL", "killed.enc"}) {
+        SCOPED_TRACE(file);
+        Db().Exec("delete from items");
+        const std::string plain = "insert into items values (1, 'a')\r\nGO\r\ninsert into items values (2, 'b')\r\n";
+        const fs::path enciphered = m_folder / file;
+        const std::string sent = Encipher(plain, "S3cret!");
+        WriteBytes(enciphered, sent);
+
+        // The child says through a FIFO when its read is done, then waits to be killed. The
+        // reading end is open before the child starts, so that the child's open of the writing
+        // end does not wait for it.
+        const fs::path report = m_folder / "report";
+        fs::remove(report);
+        ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
+        const FileDescriptor reportIn(::open(report.c_str(), O_RDONLY | O_NONBLOCK));
+        ASSERT_GE(reportIn.fd, 0);
+        WriteBytes(m_folder / "password", "S3cret!\n");
+        drovetta::test::ChildProcess child;
+        child.Start({KESTRUNE_READ_THEN_WAIT, enciphered.string()},
+                    {(m_folder / "password").string(), report.string(), ""});
+        ::fcntl(reportIn.fd, F_SETFL, 0); // from here a read waits for the child's line
+        const std::string said = ReadLine(reportIn.fd);
+        ::kill(child.Pid(), SIGKILL);
+        EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+        EXPECT_EQ(said, "read " + PlainFileOf(enciphered).string());
+
+        ASSERT_TRUE(fs::exists(enciphered));
+        EXPECT_EQ(ReadBytes(enciphered), sent) << "the enciphered script, as it was sent";
+        EXPECT_EQ(ReadBytes(PlainFileOf(enciphered)), plain) << "the killed run's plain file";
+        EXPECT_EQ(fs::status(PlainFileOf(enciphered)).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+
+        ASSERT_NO_FATAL_FAILURE(ReadWithNewObject(enciphered));
+        EXPECT_EQ(Run(1), 1);
+        EXPECT_EQ(Run(2), 1);
+        EXPECT_EQ(Boxes(), std::vector<Box>{});
+        EXPECT_EQ(ItemIds(), "1,2");
+        EXPECT_FALSE(fs::exists(enciphered)) << "installed whole";
+        EXPECT_FALSE(fs::exists(PlainFileOf(enciphered)));
+    }
+}
+
 TEST_F(RunSqlTest, EachReadRemovesThePlainFileOfTheReadBefore)
 {
     struct Case {
         const char* name;
         const char* first;
-        const char* second; // nullptr: FileNM as the first read left it
+        const char* second; // nullptr: the first script named again
     };
     const Case cases[] = {
         {"two scripts", "one.enc", "two.enc"},
@@ -697,15 +785,15 @@ TEST_F(RunSqlTest, EachReadRemovesThePlainFileOfTheReadBefore)
         const std::string secondSent = Encipher("insert into items values (2, 'b')\r\n", "S3cret!");
         if (c.second) {
             WriteBytes(second, secondSent);
-            kestrune_runsql_set_FileNM(m_object, second.c_str());
         }
+        // FileNM names the plain file after a read, for a script named ".SQL" too.
+        EXPECT_EQ(kestrune_runsql_get_FileNM(m_object), PlainFileOf(first).string());
+        kestrune_runsql_set_FileNM(m_object, second.c_str());
         ASSERT_EQ(kestrune_runsql_ReadSQLFile(m_object, "S3cret!"), 1);
         EXPECT_EQ(Total(), "2");
         if (c.second) {
             EXPECT_EQ(ReadBytes(first), firstSent) << "the first script, as it was sent";
-            if (PlainFileOf(first) != first) {
-                EXPECT_FALSE(fs::exists(PlainFileOf(first))) << "no deciphered first script";
-            }
+            EXPECT_FALSE(fs::exists(PlainFileOf(first))) << "no deciphered first script";
         }
 
         // The second read's batches are the second script's, and it installs whole.
@@ -719,9 +807,7 @@ TEST_F(RunSqlTest, EachReadRemovesThePlainFileOfTheReadBefore)
         if (c.second) {
             ASSERT_TRUE(fs::exists(first));
             EXPECT_EQ(ReadBytes(first), firstSent);
-            if (PlainFileOf(first) != first) {
-                EXPECT_FALSE(fs::exists(PlainFileOf(first)));
-            }
+            EXPECT_FALSE(fs::exists(PlainFileOf(first)));
         }
         fs::remove(first);
     }
@@ -784,6 +870,33 @@ TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
     EXPECT_EQ(Run(5), 1);
     EXPECT_EQ(Boxes(), std::vector<Box>{});
     EXPECT_EQ(ItemIds(), "9");
+}
+
+// Text the server reads as quoted reaches it byte for byte, also where the driver would take it
+// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
+// by the driver as before, and a VACUUM runs as it stands beside them.
+TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
+{
+    Db().Exec("drop table if exists note; create table note (id int, body text)");
+    InstallAfterDeletedRows("quoted",
+                            {"insert into note values (1, $note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$)",
+                             "vacuum items -- {fn ucase('ab')}", "insert into note values (2, $_${\"k\": \"v\"}$_$)",
+                             "insert into note values (3, {fn ucase('ab')})"});
+    EXPECT_EQ(Db().Query("select id, body from note order by id"),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
+    EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
+}
+
+// Nested comments as the driver reads them: a "/*" inside a comment opens a level with both its
+// characters, so the "/" after it closes nothing. Neither the VACUUM nor the query is taken for
+// a batch with a marker, and the last batch, which ends in a "--" comment after a nested one, is
+// sent with the line break it needs.
+TEST_F(RunSqlTest, NestedCommentsLeaveTheirBatchesAsTheyStand)
+{
+    InstallAfterDeletedRows("nested", {"vacuum items /* note: /*/ */ why? */", "select 1 /* /*/ */ ? */ as x",
+                                       "select count(*) from items /* see /*/ */ don't */ -- done"});
+    EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
 }
 
 TEST_F(RunSqlTest, BatchNumberIsText)

@@ -35,7 +35,8 @@ const Case kCases[] = {
     {"select 1 -- c\r, body ? 'a' from doc"},
     {"select 1 -\n- @\n"},
     {"select 'a' -- '\n, body @ 'a' from doc"},
-    // Block comments nest; the "*" of an opening "/*" also closes one.
+    // Block comments nest; the "*" of the outermost "/*" also closes one, while a nested "/*"
+    // is taken whole, so the "/" after it is plain text.
     {"select 1 /* ? */"},
     {"select 1 /*\n? */"},
     {"select 1 /* /* */ ? */"},
@@ -47,6 +48,11 @@ const Case kCases[] = {
     {"select 1 /* -- */, body @ 'a' from doc"},
     {"select 1 /* $a$ */, body @ 'a' from doc"},
     {"select 1 /\n* @ */"},
+    {"vacuum doc /* note: /*/ */ why? */"},
+    {"select 1 /* /*/ */ ? */ as x"},
+    {"select 1 /* see /*/ */ don't */ -- done"},
+    {"select 1 /* /*/*/ ? */ */ */"},
+    {"select 1 /*/*/ @ */ */"},
     // Strings: doubled quotes; backslashes only in E'...' or while the server reads them.
     {"select 'why?'"},
     {"select 'it''s?'"},
@@ -142,6 +148,7 @@ TEST(PgParameterMarkers, KnowsWhenTheTextEndsInALineComment)
     EXPECT_FALSE(PgParameterMarkers("select '--'", false).EndsInLineComment());
     EXPECT_FALSE(PgParameterMarkers("select 1 /* -- */", false).EndsInLineComment());
     EXPECT_FALSE(PgParameterMarkers("select $$ -- $$", false).EndsInLineComment());
+    EXPECT_TRUE(PgParameterMarkers("select 1 /* see /*/ */ don't */ -- done", false).EndsInLineComment());
 }
 
 // The driver's own answer: a text holding a marker fails with "07002" (fewer parameters bound

@@ -33,6 +33,20 @@ protected:
     std::string Server() const { return TestDatabase::Host() + ":" + TestDatabase::Port(); }
     ServerSetupScripts Scripts(SetupWindow window) { return ServerSetupScripts(m_state, m_ui, *m_paths, window); }
 
+    // Writes `text` behind two prefix characters as the script file `file`, loads it with the main
+    // window's backendScript for `db` and runs it; the run's result.
+    bool RunBackEndScript(const TestDatabase& db, const std::string& file, const std::string& text)
+    {
+        test::WriteBytes(m_paths->SysFilesFolder() / file, "##" + text);
+        m_ui.Clear();
+        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
+        if (!scripts.backendScript(db.Name(), file)) {
+            ADD_FAILURE() << "cannot load " << file;
+            return false;
+        }
+        return scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password());
+    }
+
     EngineState m_state;
     test::RecordingUi m_ui;
     std::unique_ptr<AppPaths> m_paths;
@@ -116,12 +130,7 @@ TEST_F(SetupScripts, BatchesHoldingQuestionMarksRunOnPostgreSql)
         db.Exec("drop function if exists with_key; drop table if exists doc; drop table if exists hit;"
                 "create table doc (id integer, body jsonb); create table hit (id integer);"
                 "insert into doc values (1, '{\"a\":1,\"b\":2}'), (2, '{\"c\":3}')");
-        const std::string file = "marks" + std::to_string(n++) + ".Sys";
-        test::WriteBytes(m_paths->SysFilesFolder() / file, std::string("##") + c.script);
-        m_ui.Clear();
-        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
-        ASSERT_TRUE(scripts.backendScript(db.Name(), file));
-        EXPECT_TRUE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password())) << m_ui.LastStatus();
+        EXPECT_TRUE(RunBackEndScript(db, "marks" + std::to_string(n++) + ".Sys", c.script)) << m_ui.LastStatus();
         EXPECT_EQ(db.Scalar("select string_agg(id::text, ',' order by id) from hit"), c.found);
     }
 }
@@ -161,6 +170,9 @@ TEST_F(SetupScripts, BatchesWhoseQuestionMarksAreNoMarkersRunAsTheyStand)
     };
     const Case cases[] = {
         {"vacuum", "VACUUM junk -- reclaim space? yes\r\nGO\r\n", "true | 0 | n1,n2 | -"},
+        // A "/*" inside a comment opens a level with both its characters: the "/" after it
+        // closes nothing, so the "?" stays inside the comment.
+        {"vacuum with a nested comment", "VACUUM junk /* note: /*/ */ why? */\r\nGO\r\n", "true | 0 | n1,n2 | -"},
         {"create index concurrently", "CREATE INDEX CONCURRENTLY doc_note ON doc (note) -- why?\r\nGO\r\n",
          "false | 1 | n1,n2 | -"},
         {"transaction commands", "begin; update doc set note = 'checked?'; commit\r\nGO\r\n",
@@ -203,14 +215,33 @@ TEST_F(SetupScripts, BatchesWhoseQuestionMarksAreNoMarkersRunAsTheyStand)
         SCOPED_TRACE(c.name);
         MakeNoFunctionTables(db);
         ASSERT_EQ(NoFunctionState(db), kUntouched);
-        const std::string file = "nofunc" + std::to_string(n++) + ".Sys";
-        test::WriteBytes(m_paths->SysFilesFolder() / file, std::string("##") + c.script);
-        m_ui.Clear();
-        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
-        ASSERT_TRUE(scripts.backendScript(db.Name(), file));
-        EXPECT_TRUE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password())) << m_ui.LastStatus();
+        EXPECT_TRUE(RunBackEndScript(db, "nofunc" + std::to_string(n++) + ".Sys", c.script)) << m_ui.LastStatus();
         EXPECT_EQ(NoFunctionState(db), c.state);
     }
+}
+
+// Text the server reads as quoted reaches it byte for byte, also where the driver would take it
+// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
+// by the driver as before, and a statement that cannot run in a function runs beside them.
+TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
+{
+    TestDatabase db("setup_quoted");
+    MakeNoFunctionTables(db);
+    db.Exec("create table note (id integer, body text)");
+    EXPECT_TRUE(RunBackEndScript(db, "quoted.Sys",
+                                 "INSERT INTO note VALUES (1, $note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$)\r\n"
+                                 "GO\r\n"
+                                 "VACUUM junk -- {fn ucase('ab')}\r\n"
+                                 "GO\r\n"
+                                 "INSERT INTO note VALUES (2, $_${\"k\": \"v\"}$_$)\r\n"
+                                 "GO\r\n"
+                                 "INSERT INTO note VALUES (3, {fn ucase('ab')})\r\n"
+                                 "GO\r\n"))
+        << m_ui.LastStatus();
+    EXPECT_EQ(db.Query("select id, body from note order by id"),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
+    EXPECT_EQ(NoFunctionState(db), "true | 0 | n1,n2 | -");
 }
 
 // A batch with a marker runs inside a function, where such a statement cannot: it fails with the
@@ -231,13 +262,9 @@ TEST_F(SetupScripts, AMarkerBesideAStatementThatCannotRunInAFunctionFailsWithThe
         SCOPED_TRACE(c.batch);
         MakeNoFunctionTables(db);
         db.Exec("drop table if exists made_first; drop table if exists never_made");
-        const std::string script = std::string("##CREATE TABLE made_first (id integer)\r\nGO\r\n") + c.batch +
-                                   "\r\nGO\r\nCREATE TABLE never_made (id integer)\r\nGO\r\n";
-        test::WriteBytes(m_paths->SysFilesFolder() / "both.Sys", script);
-        m_ui.Clear();
-        ServerSetupScripts scripts = Scripts(SetupWindow::Main);
-        ASSERT_TRUE(scripts.backendScript(db.Name(), "both.Sys"));
-        EXPECT_FALSE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password()));
+        EXPECT_FALSE(RunBackEndScript(db, "both.Sys",
+                                      std::string("CREATE TABLE made_first (id integer)\r\nGO\r\n") + c.batch +
+                                          "\r\nGO\r\nCREATE TABLE never_made (id integer)\r\nGO\r\n"));
         const std::string report = m_ui.LastStatus();
         EXPECT_EQ(report.rfind("Description : Batch 3: ", 0), 0u) << report;
         EXPECT_NE(report.find(c.words), std::string::npos) << report;
@@ -251,15 +278,13 @@ TEST_F(SetupScripts, AFailingBatchIsReportedWithItsNumberAndTheDriversMessage)
 {
     TestDatabase db("setup_batchno");
     // Batch 1 is the header's "USE"; batch 3 fails, with a "?" in it as well.
-    test::WriteBytes(m_paths->SysFilesFolder() / "broken.Sys", "##CREATE TABLE made_first (id integer)\r\n"
-                                                               "GO\r\n"
-                                                               "SELECT body ? 'a' FROM no_such_doc\r\n"
-                                                               "GO\r\n"
-                                                               "CREATE TABLE never_made (id integer)\r\n"
-                                                               "GO\r\n");
-    ServerSetupScripts scripts = Scripts(SetupWindow::Main);
-    ASSERT_TRUE(scripts.backendScript(db.Name(), "broken.Sys"));
-    EXPECT_FALSE(scripts.checkSys(Server(), TestDatabase::User(), TestDatabase::Password()));
+    EXPECT_FALSE(RunBackEndScript(db, "broken.Sys",
+                                  "CREATE TABLE made_first (id integer)\r\n"
+                                  "GO\r\n"
+                                  "SELECT body ? 'a' FROM no_such_doc\r\n"
+                                  "GO\r\n"
+                                  "CREATE TABLE never_made (id integer)\r\n"
+                                  "GO\r\n"));
     const std::string report = m_ui.LastStatus();
     EXPECT_EQ(report.rfind("Description : Batch 3: ", 0), 0u) << report;
     // The server's own words, not the driver's complaint about parameter markers.

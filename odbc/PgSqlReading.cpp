@@ -1,0 +1,189 @@
+#include "odbc/PgSqlReading.h"
+
+#include <algorithm>
+
+namespace drovetta {
+namespace {
+
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A byte of a name: a "$" right after one opens no dollar quote, and an "E" right after one
+// begins no escape string for the server.
+bool IsNameByte(unsigned char c)
+{
+    return IsAsciiLetter(c) || IsDigit(c) || c >= 0x80 || c == '_' || c == '$';
+}
+
+// A byte that may stand in a dollar-quote tag, `first` in it or later.
+bool IsTagByte(unsigned char c, bool first, PgSqlReading::Reader reader)
+{
+    if (reader == PgSqlReading::Reader::Driver) {
+        return IsAsciiLetter(c) || IsDigit(c) || c >= 0x80;
+    }
+    return IsAsciiLetter(c) || c >= 0x80 || c == '_' || (IsDigit(c) && !first);
+}
+
+unsigned char ByteAt(std::string_view sql, std::size_t offset)
+{
+    return offset < sql.size() ? static_cast<unsigned char>(sql[offset]) : '\0';
+}
+
+// The byte before `offset`, or none.
+unsigned char Before(std::string_view sql, std::size_t offset)
+{
+    return offset > 0 ? ByteAt(sql, offset - 1) : '\0';
+}
+
+// Just past the `quote` that ends a string or quoted name whose text starts at `from`; the end
+// of `sql` when none does.
+std::size_t EndOfQuoted(std::string_view sql, std::size_t from, char quote, bool backslashEscapes)
+{
+    for (std::size_t i = from; i < sql.size(); ++i) {
+        if (backslashEscapes && sql[i] == '\\') {
+            ++i;
+        } else if (sql[i] == quote) {
+            return i + 1;
+        }
+    }
+    return sql.size();
+}
+
+// Where the text goes on after the white space at `from`, when that space holds a line break
+// ("--" comments count as space); npos otherwise.
+std::size_t AfterSpaceWithLineBreak(std::string_view sql, std::size_t from)
+{
+    bool lineBreak = false;
+    std::size_t i = from;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\n' || c == '\r') {
+            lineBreak = true;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\f') {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            i = sql.find_first_of("\n\r", i);
+            if (i == std::string_view::npos) {
+                return i;
+            }
+        } else {
+            break;
+        }
+    }
+    return lineBreak && i < sql.size() ? i : std::string_view::npos;
+}
+
+// Just past a string as the server reads it, its text starting at `from`: a doubled quote stays
+// inside, and a quote across white space with a line break after the closing one goes on with
+// the same string (the space between is taken as part of it).
+std::size_t EndOfServerString(std::string_view sql, std::size_t from, bool backslashEscapes)
+{
+    std::size_t i = from;
+    for (;;) {
+        i = EndOfQuoted(sql, i, '\'', backslashEscapes);
+        if (i >= sql.size()) {
+            return sql.size();
+        }
+        if (sql[i] == '\'') {
+            ++i;
+            continue;
+        }
+        const std::size_t next = AfterSpaceWithLineBreak(sql, i);
+        if (next == std::string_view::npos || sql[next] != '\'') {
+            return i;
+        }
+        i = next + 1;
+    }
+}
+
+// Just past the "*/" that ends a comment, looked for from `firstClose` on: the server starts
+// after the opening "/*", while the driver lets its "*" close the comment too.
+std::size_t EndOfBlockComment(std::string_view sql, std::size_t firstClose)
+{
+    int depth = 1;
+    std::size_t i = firstClose;
+    while (i < sql.size()) {
+        if (sql.compare(i, 2, "*/") == 0) {
+            i += 2;
+            if (--depth == 0) {
+                return i;
+            }
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            ++depth;
+            i += 2; // taken whole: in "/*/" the last "/" is plain text
+        } else {
+            ++i;
+        }
+    }
+    return sql.size();
+}
+
+// Just past the dollar quote opened at `start`, or `start` + 1 when no tag opens there.
+std::size_t EndOfDollarQuote(std::string_view sql, std::size_t start, PgSqlReading::Reader reader)
+{
+    std::size_t i = start + 1;
+    while (i < sql.size() && IsTagByte(ByteAt(sql, i), i == start + 1, reader)) {
+        ++i;
+    }
+    if (i >= sql.size() || sql[i] != '$') {
+        return start + 1;
+    }
+    const std::string_view tag = sql.substr(start, i - start + 1);
+    const std::size_t close = sql.find(tag, i + 1);
+    return close == std::string_view::npos ? sql.size() : close + tag.size();
+}
+
+// Whether the quote at `offset` opens an escape string.
+bool OpensEscapeString(std::string_view sql, std::size_t offset, PgSqlReading::Reader reader)
+{
+    const unsigned char before = Before(sql, offset);
+    if (reader == PgSqlReading::Reader::Driver) {
+        return before == 'E';
+    }
+    return (before == 'E' || before == 'e') && !IsNameByte(Before(sql, offset - 1));
+}
+
+} // namespace
+
+PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQuotes) : m_parts(sql.size(), Part::Code)
+{
+    const bool server = reader == Reader::Server;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        std::size_t end = i + 1;
+        Part part = Part::Code;
+        if (c == '\'') {
+            const bool escapes = backslashQuotes || OpensEscapeString(sql, i, reader);
+            end = server ? EndOfServerString(sql, i + 1, escapes) : EndOfQuoted(sql, i + 1, '\'', escapes);
+            part = Part::Quoted;
+        } else if (c == '"') {
+            end = EndOfQuoted(sql, i + 1, '"', false);
+            part = Part::Quoted;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const std::size_t lineEnd = sql.find_first_of(server ? "\n\r" : "\n", i + 2);
+            m_endsInLineComment = lineEnd == std::string_view::npos;
+            end = m_endsInLineComment ? sql.size() : lineEnd + 1;
+            part = Part::Comment;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            end = EndOfBlockComment(sql, server ? i + 2 : i + 1);
+            part = Part::Comment;
+        } else if (c == '$' && !IsNameByte(Before(sql, i))) {
+            end = EndOfDollarQuote(sql, i, reader);
+            part = end > i + 1 ? Part::Quoted : Part::Code;
+        }
+        std::fill(m_parts.begin() + static_cast<std::ptrdiff_t>(i), m_parts.begin() + static_cast<std::ptrdiff_t>(end),
+                  part);
+        i = end;
+    }
+}
+
+} // namespace drovetta

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace drovetta {
+
+// Which bytes of a PostgreSQL statement text are code, quoted text (a string, a quoted name, a
+// dollar quote) or comment, as one of two readers takes them.
+//
+// The server reads the text by its grammar: "E'" or "e'" opens an escape string where the "E"
+// begins a word; backslashes escape in escape strings, and in plain strings while
+// standard_conforming_strings is off; a doubled quote stays inside, and a string goes on, in
+// the same mode, at a quote that follows it across white space holding a line break. "--" runs
+// to a line feed or a carriage return; "/*" comments nest, each "/*" and "*/" taken whole. A
+// dollar-quote tag is letters, digits, "_" and non-ASCII bytes, not beginning with a digit.
+//
+// The PostgreSQL ODBC driver, which looks for parameter markers and ODBC escapes in what it
+// takes for code, reads the text its own way:
+// - a quote right after an upper-case "E" opens an escape string, whatever stands before the "E"
+//   ("LIKE'\'" opens one); "e'" does not. Other strings take backslash escapes only while the
+//   server's standard_conforming_strings is off. A doubled quote ends the string and opens another.
+// - A quoted name "..." takes no escapes.
+// - "--" runs to a line feed; a carriage return does not end it.
+// - "/*" comments nest. The "*" of the "/*" that opens the outermost comment also counts towards
+//   a "*/" ("/*/" opens and closes it); a "/*" inside a comment opens a level with both its
+//   characters ("/*/" there opens one level, its last "/" plain text).
+// - a dollar-quote tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag).
+// For both, "$" opens a dollar quote only where it follows no letter, digit, "_", "$" or
+// non-ASCII byte, and the quote runs to the next "$tag$".
+class PgSqlReading {
+public:
+    enum class Reader { Server, Driver };
+    enum class Part : unsigned char { Code, Quoted, Comment };
+
+    // `backslashQuotes`: the server reads backslash escapes in plain strings
+    // (standard_conforming_strings is off).
+    PgSqlReading(std::string_view sql, Reader reader, bool backslashQuotes);
+
+    // What the byte at `offset` is part of.
+    Part At(std::size_t offset) const { return m_parts.at(offset); }
+    // Whether the text ends inside a "--" comment.
+    bool EndsInLineComment() const { return m_endsInLineComment; }
+
+private:
+    std::vector<Part> m_parts;
+    bool m_endsInLineComment = false;
+};
+
+} // namespace drovetta

@@ -1,0 +1,102 @@
+// Text the server reads as quoted reaches it byte for byte through the driver, while the ODBC
+// escapes a batch writes as code are rewritten by the driver as before.
+#include "odbc/OdbcError.h"
+#include "odbc/UnparsedBatch.h"
+#include "tests/odbc/OdbcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace drovetta {
+namespace {
+
+using test::OpenTestConnection;
+using test::TestDatabase;
+using Rows = std::vector<std::vector<std::string>>;
+
+struct Case {
+    const char* batch;
+    std::vector<std::string> stored; // the row of note (a, b) afterwards
+    bool asItStands;                 // sent unwrapped, as today
+    bool backslashQuotes = false;    // standard_conforming_strings off
+};
+
+const Case kCases[] = {
+    // Both read the quoting alike: the driver rewrites the escapes written as code only.
+    {"insert into note values ({fn ucase('ab')}, '{\"k\": \"v\"}')", {"AB", "{\"k\": \"v\"}"}, true},
+    {"insert into note values ($q${d '2024-01-31'}$q$, {d '2024-01-31'})", {"{d '2024-01-31'}", "2024-01-31"}, true},
+    {"insert into note select $\xC3\xA9${x}$\xC3\xA9$, n.\"{y}\" from (select 'z' as \"{y}\") n", {"{x}", "z"}, true},
+    {"insert into note values (/* /*/ */ ' */ '{x}', 'b')", {"{x}", "b"}, true},
+    {"insert into note values ('a', 'b') -- {fn ucase('c')}", {"a", "b"}, true},
+    // The server ends the comment at the carriage return, the driver reads on to the end.
+    {"insert into note values ('a', -- c\r'{x}')", {"a", "{x}"}, true},
+    // Dollar quotes whose tag holds "_", which the driver takes for no quote.
+    {"insert into note values ($note_1${d '2024-01-31'} {fn ucase('ab')}$note_1$, $_${\"k\": \"v\"}$_$)",
+     {"{d '2024-01-31'} {fn ucase('ab')}", "{\"k\": \"v\"}"},
+     false},
+    {"insert into note values ($a_b${call f}$a_b$, $a_b${oj x}$a_b$)", {"{call f}", "{oj x}"}, false},
+    {"insert into note values ($_1$a}b$_1$, null)", {"a}b", ""}, false},
+    // Strings and comments the driver reads otherwise, so that a later string looks like code.
+    {"insert into note values ($_$ ' $_$, '{fn ucase(''a'')}')", {" ' ", "{fn ucase('a')}"}, false},
+    {"insert into note select s.x, 'b' from (select 1 where 'a' like 'a' ESCAPE'\\') t, (select '{x}' as x) s",
+     {"{x}", "b"},
+     false},
+    {"insert into note values (e'\\'', '{x}')", {"'", "{x}"}, false},
+    {"insert into note values (E'a''\\'', '{x}')", {"a''", "{x}"}, false},
+    {"insert into note values (E'a'\n'\\'', '{x}')", {"a'", "{x}"}, false},
+    {"insert into note values (E'a' -- c\n'\\'', '{x}')", {"a'", "{x}"}, false},
+    {"insert into note values ('a', -- c\r'{x}\n{y}')", {"a", "{x}\n{y}"}, false},
+    {"insert into note values (/*/ ' */ '{x}', 'b')", {"{x}", "b"}, false},
+    {"insert into note values ('it\\'s', $_${x}$_$)", {"it's", "{x}"}, false, true},
+};
+
+class QuotedText : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_db = std::make_unique<TestDatabase>("quoted_text"); }
+    static void TearDownTestSuite() { s_db.reset(); }
+    void SetUp() override
+    {
+        s_db->Exec("drop table if exists note; create table note (a text, b text)");
+        m_connection = OpenTestConnection(*s_db);
+    }
+
+    static inline std::unique_ptr<TestDatabase> s_db;
+    std::unique_ptr<OdbcConnection> m_connection;
+};
+
+TEST_F(QuotedText, ReachesTheServerByteForByte)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.batch);
+        s_db->Exec("delete from note");
+        m_connection->RunToEnd(std::string("set standard_conforming_strings = ") + (c.backslashQuotes ? "off" : "on"));
+        const std::string sent = UnparsedBatch::For(*m_connection, SqlDialectKind::PostgreSql, c.batch);
+        EXPECT_EQ(sent == c.batch || sent == c.batch + std::string("\n"), c.asItStands) << sent;
+        try {
+            m_connection->RunToEnd(sent);
+        } catch (const OdbcError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(s_db->Query("select a, b from note"), Rows{c.stored});
+    }
+}
+
+// A batch that needs the wrapping for its quoted text and also writes an escape as code cannot
+// have both: the quoted text is kept, and the server refuses the escape with its own words.
+TEST_F(QuotedText, AnEscapeBesideQuotedTextTheDriverWouldAlterIsRefusedByTheServer)
+{
+    std::string error;
+    try {
+        m_connection->RunToEnd(UnparsedBatch::For(*m_connection, SqlDialectKind::PostgreSql,
+                                                  "insert into note values ({fn ucase('ab')}, $_${x}$_$)"));
+    } catch (const OdbcError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("syntax error at or near \"{\""), std::string::npos) << error;
+    EXPECT_EQ(s_db->Query("select a, b from note"), Rows{});
+}
+
+} // namespace
+} // namespace drovetta
