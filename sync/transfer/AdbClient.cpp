@@ -3,6 +3,7 @@
 #include "sync/transfer/DeviceShellQuote.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace drovetta {
@@ -37,6 +38,34 @@ std::string OneLineText(const std::string& text)
         }
     }
     return joined;
+}
+
+// "shell" and the words `line` gives for each of `count` items, joined by "&&"; each item is
+// told its number as its answers carry it ("0", "1" ...).
+std::vector<std::string> ShellLines(size_t count,
+                                    const std::function<std::vector<std::string>(size_t, const std::string&)>& line)
+{
+    std::vector<std::string> arguments{"shell"};
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            arguments.push_back("&&");
+        }
+        const std::vector<std::string> words = line(i, std::to_string(i));
+        arguments.insert(arguments.end(), words.begin(), words.end());
+    }
+    return arguments;
+}
+
+// The device's answer lines, blank ones left out.
+std::vector<std::string> Answers(const std::string& output)
+{
+    std::vector<std::string> answers;
+    for (std::string& line : OutputLines(output)) {
+        if (!line.empty()) {
+            answers.push_back(std::move(line));
+        }
+    }
+    return answers;
 }
 
 } // namespace
@@ -134,29 +163,18 @@ DevicePathsFound AdbClient::ShellTests(const std::string& serial,
         found.known = true;
         return found;
     }
-    std::vector<std::string> arguments{"shell"};
-    for (size_t i = 0; i < conditions.size(); ++i) {
-        if (i > 0) {
-            arguments.push_back("&&");
-        }
-        const std::string n = std::to_string(i);
-        arguments.push_back("test");
-        arguments.insert(arguments.end(), conditions[i].begin(), conditions[i].end());
-        arguments.insert(arguments.end(), {"&&", "echo", "y" + n, "||", "echo", "n" + n});
-    }
-    const ProcessResult result = RunOnDevice(serial, arguments);
+    const ProcessResult result = RunOnDevice(serial, ShellLines(conditions.size(), [&](size_t i, const std::string& n) {
+        std::vector<std::string> words{"test"};
+        words.insert(words.end(), conditions[i].begin(), conditions[i].end());
+        words.insert(words.end(), {"&&", "echo", "y" + n, "||", "echo", "n" + n});
+        return words;
+    }));
     if (!result.Succeeded()) {
         found.failure = result.FailureText();
         return found;
     }
     // One answer per condition, in order: anything else is not an answer.
-    const std::vector<std::string> lines = OutputLines(result.output);
-    std::vector<std::string> answers;
-    for (const std::string& line : lines) {
-        if (!line.empty()) {
-            answers.push_back(line);
-        }
-    }
+    const std::vector<std::string> answers = Answers(result.output);
     if (answers.size() == conditions.size()) {
         for (size_t i = 0; i < answers.size(); ++i) {
             const std::string n = std::to_string(i);
@@ -182,27 +200,17 @@ DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const st
         found.known = true;
         return found;
     }
-    std::vector<std::string> arguments{"shell"};
-    for (size_t i = 0; i < deviceFolders.size(); ++i) {
-        if (i > 0) {
-            arguments.push_back("&&");
-        }
-        const std::string n = std::to_string(i);
-        arguments.insert(arguments.end(), {"cd", DeviceShellQuote(deviceFolders[i]), "&&", "pwd", "-P", "&&", "echo",
-                                           "r" + n, "||", "echo", "n" + n});
-    }
-    const ProcessResult result = RunOnDevice(serial, arguments);
+    const auto line = [&](size_t i, const std::string& n) {
+        return std::vector<std::string>{
+            "cd", DeviceShellQuote(deviceFolders[i]), "&&", "pwd", "-P", "&&", "echo", "r" + n, "||", "echo", "n" + n};
+    };
+    const ProcessResult result = RunOnDevice(serial, ShellLines(deviceFolders.size(), line));
     if (!result.Succeeded()) {
         found.failure = result.FailureText();
         return found;
     }
     // Per folder, in order: its path and "rN", or "nN" alone.
-    std::vector<std::string> lines;
-    for (const std::string& line : OutputLines(result.output)) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = Answers(result.output);
     size_t at = 0;
     for (size_t i = 0; i < deviceFolders.size(); ++i) {
         const std::string n = std::to_string(i);

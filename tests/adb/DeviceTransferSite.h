@@ -6,6 +6,7 @@
 #include "tests/fixtures/pg/TestDatabase.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,19 +26,28 @@ inline DevicePathSet DeviceSection(const std::string& root)
     return {root, root, root + "catalog/", root + "promo/", root + "addon/"};
 }
 
-// A device shell line that asks which of `paths` exist.
-inline Command Exists(const std::vector<std::string>& paths)
+// A device shell line that asks each of `paths` in turn: `ask` gives the words for one path
+// and the number its answers carry.
+inline Command AskEach(const std::vector<std::string>& paths,
+                       const std::function<Command(const std::string& path, const std::string& n)>& ask)
 {
     Command command{"shell"};
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i > 0) {
             command.push_back("&&");
         }
-        const std::string n = std::to_string(i);
-        command.insert(command.end(),
-                       {"test", "-e", "'" + paths[i] + "'", "&&", "echo", "y" + n, "||", "echo", "n" + n});
+        const Command words = ask("'" + paths[i] + "'", std::to_string(i));
+        command.insert(command.end(), words.begin(), words.end());
     }
     return command;
+}
+
+// A device shell line that asks which of `paths` exist.
+inline Command Exists(const std::vector<std::string>& paths)
+{
+    return AskEach(paths, [](const std::string& path, const std::string& n) {
+        return Command{"test", "-e", path, "&&", "echo", "y" + n, "||", "echo", "n" + n};
+    });
 }
 
 // A device shell line whose success the device confirms.
@@ -71,16 +81,9 @@ inline Command LocateQuery(const std::string& root)
         folders.push_back(addOnFolder.substr(0, slash));
     }
     folders.push_back(addOnFolder);
-    Command command{"shell"};
-    for (size_t i = 0; i < folders.size(); ++i) {
-        if (i > 0) {
-            command.push_back("&&");
-        }
-        const std::string n = std::to_string(i);
-        command.insert(command.end(),
-                       {"cd", "'" + folders[i] + "'", "&&", "pwd", "-P", "&&", "echo", "r" + n, "||", "echo", "n" + n});
-    }
-    return command;
+    return AskEach(folders, [](const std::string& folder, const std::string& n) {
+        return Command{"cd", folder, "&&", "pwd", "-P", "&&", "echo", "r" + n, "||", "echo", "n" + n};
+    });
 }
 
 // One transfer's world: the fake adb, a registered device, Android.cfg's paths, the window.
