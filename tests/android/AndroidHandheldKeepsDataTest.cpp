@@ -38,8 +38,9 @@ protected:
 
 // PathAddonOut names the databases folder, spelt otherwise than PathIn writes it: with "//",
 // "/./", through the link /storage/emulated/0 to /sdcard, or in another letter case (the
-// shared storage ignores it). The handheld says it is one folder: the SEND finishes with the
-// new database and the new add-on in each databases/, and nothing of the old add-on's.
+// shared storage ignores it). The handheld says it is one folder: a SEND whose add-on does not
+// arrive leaves each databases/ exactly as it was; the SEND after it finishes with the new
+// database and the new add-on in each databases/, and nothing of the old add-on's.
 TEST_F(AndroidHandheldKeepsDataTest, TheAddOnFolderIsTheDatabasesFolderHoweverAndroidCfgSpellsIt)
 {
     fake.LinkOnDevice(kSerial, "/storage/emulated/0", "/sdcard");
@@ -66,6 +67,17 @@ TEST_F(AndroidHandheldKeepsDataTest, TheAddOnFolderIsTheDatabasesFolderHoweverAn
                     fake.PutDeviceFile(kSerial, Folder(root) + "/Lumodroidaddson.DB-wal", "its journal");
                 }
             }
+            const Files own = Section(kDeviceRoot);
+            ASSERT_EQ(own, Section(kDeviceRoot11));
+            const fs::path pcAddOn = site.Paths().WorkFolder() / "SendToDeviceAddOn" / "Lumodroidaddson.DB";
+            fake.FailCommand("push " + pcAddOn.string());
+            SendNow();
+            EXPECT_TRUE(BoxShown(kSyncFailed)) << ::testing::PrintToString(BoxTexts());
+            EXPECT_EQ(Section(kDeviceRoot), own);
+            EXPECT_EQ(Section(kDeviceRoot11), own);
+            ExpectNothingSetAside();
+            fs::remove(fake.Folder() / "fail");
+
             SendNow();
             ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
                 << ::testing::PrintToString(ui.Statuses());
