@@ -69,27 +69,44 @@ TEST(FakeAdbStorage, SharedStorageIgnoresCaseUnlessItKeepsIt)
 }
 
 // The fake's device shell runs a line of commands joined by "&&" and "||" as sh does, and
-// refuses anything more; a handheld whose shell reports no status ends every line with 0.
+// refuses anything more. A handheld without the shell protocol ends every line with 0 and
+// gives what its shell wrote to either stream in one, with CR LF line ends.
 TEST(FakeAdbStorage, TheDeviceShellRunsCommandListsAsShDoes)
 {
     struct Case {
         std::vector<std::string> line;
         std::string output;
         bool succeeds;
+        // Its one stream without the shell protocol, when the shell wrote an error line.
+        std::string terminal = {};
     };
+    const std::string badMove = "mv: bad '/sdcard/none': No such file or directory\r\n";
     const std::vector<Case> cases = {
         {{"test", "-e", "'/sdcard/a'", "&&", "echo", "y", "||", "echo", "n"}, "y\n", true},
         {{"test", "-e", "'/sdcard/none'", "&&", "echo", "y", "||", "echo", "n"}, "n\n", true},
         {{"test", "!", "-e", "'/sdcard/none'", "&&", "test", "-d", "'/sdcard'", "&&", "test", "-f", "'/sdcard/a'"},
          "",
          true},
-        {{"mv", "'/sdcard/none'", "'/sdcard/b'", "&&", "echo", "done"}, "", false},
-        {{"mv", "'/sdcard/none'", "'/sdcard/b'", "||", "echo", "n", "&&", "echo", "then"}, "n\nthen\n", true},
+        {{"mv", "'/sdcard/none'", "'/sdcard/b'", "&&", "echo", "done"}, "", false, badMove},
+        {{"mv", "'/sdcard/none'", "'/sdcard/b'", "||", "echo", "n", "&&", "echo", "then"},
+         "n\nthen\n",
+         true,
+         badMove + "n\r\nthen\r\n"},
         {{"cp", "'/sdcard/a'", "'/sdcard/c'", "&&", "echo", "copied"}, "copied\n", true},
-        {{"echo", "a;", "rm", "'/sdcard/a'"}, "", false},
-        {{"echo", "a", "|", "cat"}, "", false},
-        {{"echo", "a", "&", "echo", "b"}, "", false},
-        {{"cat", "'/sdcard/a'"}, "", false},
+        {{"echo", "a;", "rm", "'/sdcard/a'"}, "", false, "fake adb: the device shell was given the operator ';'\r\n"},
+        {{"echo", "a", "|", "cat"}, "", false, "fake adb: the device shell was given the operator '|'\r\n"},
+        {{"echo", "a", "&", "echo", "b"}, "", false, "fake adb: the device shell was given the operator '&'\r\n"},
+        {{"cat", "'/sdcard/a'"}, "", false, "/system/bin/sh: cat: inaccessible or not found\r\n"},
+    };
+    const auto terminal = [](const Case& c) {
+        if (!c.terminal.empty()) {
+            return c.terminal;
+        }
+        std::string lines;
+        for (const char ch : c.output) {
+            lines += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        return lines;
     };
     for (const bool statusZero : {false, true}) {
         AdbTestBench bench(statusZero ? "fake-shell-0" : "fake-shell");
@@ -115,7 +132,7 @@ TEST(FakeAdbStorage, TheDeviceShellRunsCommandListsAsShDoes)
                     return argv;
                 }(),
                 20);
-            EXPECT_EQ(result.output, c.output);
+            EXPECT_EQ(result.output, statusZero ? terminal(c) : c.output);
             EXPECT_EQ(result.Succeeded(), c.succeeds || statusZero);
         }
         EXPECT_EQ(ReadWholeFile(bench.fake.DeviceFile(kSerial, "/sdcard/c")), "a");
