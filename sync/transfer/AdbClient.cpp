@@ -3,12 +3,17 @@
 #include "sync/transfer/DeviceShellQuote.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sstream>
 
 namespace drovetta {
 
 namespace {
+
+// The longest shell line sent with many paths: an older handheld's adb takes a command of at
+// most 4096 bytes, "shell:" and the line together.
+constexpr size_t kShellLineBytes = 4000;
 
 // What the device prints after a command that succeeded.
 constexpr const char* kDoneWord = "drovetta-done";
@@ -56,17 +61,57 @@ std::vector<std::string> ShellLines(size_t count,
     return arguments;
 }
 
-// The device's answer lines, blank ones left out.
-std::vector<std::string> Answers(const std::string& output)
-{
-    std::vector<std::string> answers;
-    for (std::string& line : OutputLines(output)) {
-        if (!line.empty()) {
-            answers.push_back(std::move(line));
+// What the device printed for numbered questions: each answer word is a letter and the
+// question's number ("y0", "r12"). Every other line is left out, except one that stands
+// between two answer words: an older handheld's shell writes its error lines into the same
+// stream, and none of them may stand in the way of an answer, nor be taken for one.
+class DeviceAnswers {
+public:
+    DeviceAnswers(const std::string& output, size_t questions) : m_lines(OutputLines(output)), m_words(questions)
+    {
+        for (size_t at = 0; at < m_lines.size(); ++at) {
+            const std::string& line = m_lines[at];
+            if (line.size() < 2 || !std::isalpha(static_cast<unsigned char>(line[0])) ||
+                line.find_first_not_of("0123456789", 1) != std::string::npos || line.size() > 7) {
+                continue;
+            }
+            const size_t question = std::stoul(line.substr(1));
+            if (question < m_words.size() && line == line[0] + std::to_string(question)) {
+                m_words[question].push_back({line[0], at});
+            }
         }
     }
-    return answers;
-}
+
+    // The letters question `n` was answered with, in order.
+    std::vector<char> Words(size_t n) const
+    {
+        std::vector<char> letters;
+        for (const Word& word : m_words[n]) {
+            letters.push_back(word.letter);
+        }
+        return letters;
+    }
+    // The one line between the answer words `open` and `close` of question `n`, when the
+    // device printed exactly that.
+    std::optional<std::string> Between(size_t n, char open, char close) const
+    {
+        const std::vector<Word>& words = m_words[n];
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i].letter == open && words[i + 1].letter == close && words[i + 1].line == words[i].line + 2) {
+                return m_lines[words[i].line + 1];
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Word {
+        char letter;
+        size_t line;
+    };
+    std::vector<std::string> m_lines;
+    std::vector<std::vector<Word>> m_words;
+};
 
 } // namespace
 
@@ -108,11 +153,44 @@ ProcessResult AdbClient::ShellRemove(const std::string& serial, const std::strin
 ProcessResult AdbClient::ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths,
                                           bool folders)
 {
-    std::vector<std::string> arguments{"shell", "rm", folders ? "-rf" : "-f"};
-    for (const std::string& path : devicePaths) {
-        arguments.push_back(DeviceShellQuote(path));
+    return ShellOverPaths(serial, {"rm", folders ? "-rf" : "-f"}, devicePaths);
+}
+
+ProcessResult AdbClient::ShellRemoveEmptyFolders(const std::string& serial,
+                                                 const std::vector<std::string>& deviceFolders)
+{
+    return ShellOverPaths(serial, {"rmdir"}, deviceFolders);
+}
+
+ProcessResult AdbClient::ShellOverPaths(const std::string& serial, const std::vector<std::string>& command,
+                                        const std::vector<std::string>& devicePaths)
+{
+    ProcessResult result;
+    ProcessResult failed;
+    bool anyFailed = false;
+    for (size_t from = 0; from < devicePaths.size();) {
+        std::vector<std::string> arguments{"shell"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        size_t length = 0;
+        for (const std::string& word : arguments) {
+            length += word.size() + 1;
+        }
+        // At least one path a command, however long.
+        size_t to = from;
+        do {
+            const std::string quoted = DeviceShellQuote(devicePaths[to]);
+            length += quoted.size() + 1;
+            arguments.push_back(quoted);
+            ++to;
+        } while (to < devicePaths.size() && length + DeviceShellQuote(devicePaths[to]).size() < kShellLineBytes);
+        result = RunOnDevice(serial, arguments);
+        if (!result.Succeeded() && !anyFailed) {
+            failed = result;
+            anyFailed = true;
+        }
+        from = to;
     }
-    return RunOnDevice(serial, arguments);
+    return anyFailed ? failed : result;
 }
 
 ProcessResult AdbClient::ShellMove(const std::string& serial, const std::string& from, const std::string& to)
@@ -163,26 +241,28 @@ DevicePathsFound AdbClient::ShellTests(const std::string& serial,
         found.known = true;
         return found;
     }
+    // "test ! C || echo yN && test C || echo nN": "yN" alone when C holds, "nN" alone when it
+    // does not, both when test could not tell (an operator it lacks, a refusal), and the line
+    // goes on to the next condition in every case.
     const ProcessResult result = RunOnDevice(serial, ShellLines(conditions.size(), [&](size_t i, const std::string& n) {
-        std::vector<std::string> words{"test"};
+        std::vector<std::string> words{"test", "!"};
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());
-        words.insert(words.end(), {"&&", "echo", "y" + n, "||", "echo", "n" + n});
+        words.insert(words.end(), {"||", "echo", "y" + n, "&&", "test"});
+        words.insert(words.end(), conditions[i].begin(), conditions[i].end());
+        words.insert(words.end(), {"||", "echo", "n" + n});
         return words;
     }));
     if (!result.Succeeded()) {
         found.failure = result.FailureText();
         return found;
     }
-    // One answer per condition, in order: anything else is not an answer.
-    const std::vector<std::string> answers = Answers(result.output);
-    if (answers.size() == conditions.size()) {
-        for (size_t i = 0; i < answers.size(); ++i) {
-            const std::string n = std::to_string(i);
-            if (answers[i] != "y" + n && answers[i] != "n" + n) {
-                break;
-            }
-            found.exists.push_back(answers[i][0] == 'y');
+    const DeviceAnswers answers(result.output, conditions.size());
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        const std::vector<char> said = answers.Words(i);
+        if (said.size() != 1) {
+            break;
         }
+        found.exists.push_back(said.front() == 'y');
     }
     found.known = found.exists.size() == conditions.size();
     if (!found.known) {
@@ -200,31 +280,35 @@ DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const st
         found.known = true;
         return found;
     }
+    // "test ! -d X || echo dN && cd X && echo bN && pwd -P && echo rN || echo xN": "bN", the
+    // folder, "rN" when the device resolved it; "xN" alone when test said it is no folder; any
+    // other answer ("dN" then "xN": a folder it could not enter or resolve) tells nothing. The
+    // line goes on to the next folder in every case.
     const auto line = [&](size_t i, const std::string& n) {
-        return std::vector<std::string>{
-            "cd", DeviceShellQuote(deviceFolders[i]), "&&", "pwd", "-P", "&&", "echo", "r" + n, "||", "echo", "n" + n};
+        const std::string folder = DeviceShellQuote(deviceFolders[i]);
+        return std::vector<std::string>{"test", "!",   "-d",   folder, "||", "echo", "d" + n, "&&",
+                                        "cd",   folder, "&&",  "echo", "b" + n, "&&", "pwd",  "-P",
+                                        "&&",   "echo", "r" + n, "||", "echo", "x" + n};
     };
     const ProcessResult result = RunOnDevice(serial, ShellLines(deviceFolders.size(), line));
     if (!result.Succeeded()) {
         found.failure = result.FailureText();
         return found;
     }
-    // Per folder, in order: its path and "rN", or "nN" alone.
-    const std::vector<std::string> lines = Answers(result.output);
-    size_t at = 0;
+    const DeviceAnswers answers(result.output, deviceFolders.size());
     for (size_t i = 0; i < deviceFolders.size(); ++i) {
-        const std::string n = std::to_string(i);
-        if (at < lines.size() && lines[at] == "n" + n) {
+        const std::optional<std::string> resolved = answers.Between(i, 'b', 'r');
+        const std::vector<char> said = answers.Words(i);
+        const bool entered = said == std::vector<char>{'d', 'b', 'r'} || said == std::vector<char>{'b', 'r'};
+        if (entered && resolved && resolved->front() == '/') {
+            found.physical.emplace_back(resolved);
+        } else if (said == std::vector<char>{'x'}) {
             found.physical.emplace_back();
-            at += 1;
-        } else if (at + 1 < lines.size() && lines[at].front() == '/' && lines[at + 1] == "r" + n) {
-            found.physical.emplace_back(lines[at]);
-            at += 2;
         } else {
             break;
         }
     }
-    found.known = found.physical.size() == deviceFolders.size() && at == lines.size();
+    found.known = found.physical.size() == deviceFolders.size();
     if (!found.known) {
         found.physical.clear();
         found.failure = "the device did not say where its folders are: " +

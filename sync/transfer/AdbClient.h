@@ -63,9 +63,13 @@ public:
     // (everything inside the folder DEVICEPATH, which ends with "/").
     ProcessResult ShellRemove(const std::string& serial, const std::string& devicePath, bool contentsOnly = false);
     // "adb -s SERIAL shell rm -f 'PATH' ...": the files, those that exist; with `folders`
-    // "rm -rf", folders with all they hold too.
+    // "rm -rf", folders with all they hold too. Many paths take several commands, each short
+    // enough for an older handheld's adb; the first failure, else the last result.
     ProcessResult ShellRemoveFiles(const std::string& serial, const std::vector<std::string>& devicePaths,
                                    bool folders = false);
+    // "adb -s SERIAL shell rmdir 'FOLDER' ...": the folders that are empty, in the order given
+    // (a folder's own folders first); one that is not empty stays. Split as ShellRemoveFiles.
+    ProcessResult ShellRemoveEmptyFolders(const std::string& serial, const std::vector<std::string>& deviceFolders);
     // "adb -s SERIAL shell mv -f 'FROM' 'TO'": renames a device file, replacing TO, or a
     // folder (TO must not exist: an existing folder TO would receive FROM).
     ProcessResult ShellMove(const std::string& serial, const std::string& from, const std::string& to);
@@ -75,20 +79,28 @@ public:
     // and the device printed WORD, that is when every command succeeded on the device: before
     // Android 7 "adb shell" ends with status 0 whatever the device did.
     ConfirmedStep ShellConfirmed(const std::string& serial, const std::vector<std::string>& command);
-    // "adb -s SERIAL shell test -e 'PATH' && echo y0 || echo n0 && test -e ...": which of the
-    // paths exist on the device; known only when the device answered for each of them.
+    // Which of the paths exist on the device ("test -e" each, in one shell line); known only
+    // when the device answered for each of them. The questions below are asked the same way:
+    // an answer is what the device printed, never its exit status (older handhelds report
+    // none), and an error line of the device's shell in the output is no answer.
     DevicePathsFound ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths);
-    // "adb -s SERIAL shell test 'A' -ef 'B' && echo y0 || echo n0": whether the two paths are
-    // the same file or folder on the device (both there).
+    // Whether the two paths are the same file or folder on the device (both there): "test 'A'
+    // -ef 'B'". A test that cannot tell is no answer.
     DevicePathsFound ShellSameFile(const std::string& serial, const std::string& a, const std::string& b);
-    // "adb -s SERIAL shell cd 'FOLDER' && pwd -P && echo r0 || echo n0 && cd ...": each folder
-    // as the device resolves it (its links, "//", "." and ".."), known only when the device
-    // answered for each of them.
+    // Each folder with its links resolved, as "cd 'FOLDER'" then "pwd -P" give it, or none
+    // where the device says it is no folder. A folder written with ".." must not be asked:
+    // cd takes ".." from the text (the folder holding a link), where the storage takes it
+    // from where the link points. Known only when the device answered for each of them; a
+    // folder it cannot enter or resolve is no answer.
     DevicePhysicalPaths ShellPhysical(const std::string& serial, const std::vector<std::string>& deviceFolders);
 
 private:
-    // "test CONDITION && echo yN || echo nN" for each condition (the words after "test").
+    // "test CONDITION" for each condition (the words after "test"), asked so that holding, not
+    // holding and not knowing are told apart.
     DevicePathsFound ShellTests(const std::string& serial, const std::vector<std::vector<std::string>>& conditions);
+    // "shell" `command` followed by the quoted paths, as few commands as the line length allows.
+    ProcessResult ShellOverPaths(const std::string& serial, const std::vector<std::string>& command,
+                                 const std::vector<std::string>& devicePaths);
     ProcessResult Run(const std::vector<std::string>& arguments, const ProcessOptions& options = {});
     ProcessResult RunOnDevice(const std::string& serial, const std::vector<std::string>& arguments);
 

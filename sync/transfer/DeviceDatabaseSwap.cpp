@@ -3,6 +3,7 @@
 #include "sync/transfer/DeviceFolderPlace.h"
 #include "sync/transfer/DeviceShellQuote.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -139,6 +140,16 @@ std::optional<DeviceDatabaseSwap::State> DeviceDatabaseSwap::Read()
 bool DeviceDatabaseSwap::Settle()
 {
     m_failure.clear();
+    // Where the add-on's folder lies matters only to what a send left: a section without a
+    // trace of one is settled without that question, which an odd shell may not answer.
+    const DevicePathsFound traces = m_adb.ShellExisting(m_serial, {m_replaced, m_arriving, Marker()});
+    if (!traces.known) {
+        Fail("what " + m_folder + " holds on the handheld is not known: " + traces.failure);
+        return false;
+    }
+    if (std::none_of(traces.exists.begin(), traces.exists.end(), [](bool exists) { return exists; })) {
+        return true;
+    }
     if (!Locate()) {
         return false;
     }

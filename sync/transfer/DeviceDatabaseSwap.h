@@ -45,7 +45,7 @@ public:
 
     // Settles what a send cut off earlier left in the section; the status line and Notes say
     // what was put back, completed or kept. True when nothing of a send is left set aside or
-    // half-moved.
+    // half-moved. Asks where the add-on's folder lies only when a send left something.
     bool Settle();
     // Puts `pcDatabase` in the section's databases folder as `deviceName`, alone, and the PC
     // file `pcAddOn` (none when empty) in the add-on's place. Without a new add-on the

@@ -230,36 +230,64 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
 
     m_ui.SetStatus(gettingStatus);
     std::string imagesFailure;
-    if (!GetImages(devImages, imagesFailure)) {
+    const Photos photos = GetImages(devImages, imagesFailure);
+    if (!imagesFailure.empty()) {
         const std::string pcImages = (m_paths.GetFromDevice() / "Images").string() + "/";
         m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcImages,
                                   imagesFailure));
+    }
+    if (photos == Photos::Stayed) {
         m_notes.push_back(PhotosStayed(devImages, imagesFailure));
     }
 }
 
-bool DeviceTransfer::GetImages(const std::string& devImages, std::string& failure)
+DeviceTransfer::Photos DeviceTransfer::GetImages(const std::string& devImages, std::string& failure)
 {
     // adb pulls a folder into an existing one as a folder of its own name: into an empty
     // folder first, so that these photos land beside those of earlier gets.
+    const std::string& serial = m_state.TransferDeviceID;
     const fs::path staging = m_paths.GetFromDevice() / ".images-pull";
     fs::remove_all(staging);
     fs::create_directories(staging);
-    const ProcessResult pulled = m_adb.Pull(m_state.TransferDeviceID, devImages, staging.string());
-    const fs::path arrived = staging / GetFileName(devImages.substr(0, devImages.find_last_not_of('/') + 1));
+    const std::string folder = devImages.substr(0, devImages.find_last_not_of('/') + 1);
+    const ProcessResult pulled = m_adb.Pull(serial, devImages, staging.string());
+    const fs::path arrived = staging / GetFileName(folder);
     if (!pulled.Succeeded() || !fs::is_directory(arrived)) {
         fs::remove_all(staging);
         if (!pulled.Succeeded() && NotOnDevice(pulled)) {
-            return true;
+            return Photos::NoneThere;
         }
         failure = pulled.Succeeded() ? devImages + " did not arrive" : pulled.FailureText();
-        return false;
+        // Photos stay on the handheld only where it says it has them.
+        const DevicePathsFound there = m_adb.ShellExisting(serial, {folder});
+        if (!there.known) {
+            return Photos::NotAsked;
+        }
+        return there.exists[0] ? Photos::Stayed : Photos::NoneThere;
     }
+    // What arrived, named as on the handheld: its files, and its folders (each folder's own
+    // folders before it, the photo folder last).
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(arrived)) {
+        const std::string onDevice = folder + "/" + fs::relative(entry.path(), arrived).generic_string();
+        if (entry.is_regular_file()) {
+            files.push_back(onDevice);
+        } else if (entry.is_directory()) {
+            folders.push_back(onDevice);
+        }
+    }
+    std::sort(folders.rbegin(), folders.rend());
+    folders.push_back(folder);
     MergeFolderInto(arrived, m_paths.GetFromDevice() / "Images");
     fs::remove_all(staging);
-    // Only photos that are on the PC now are removed from the handheld.
-    m_adb.ShellRemove(m_state.TransferDeviceID, devImages);
-    return true;
+    // Only what is on the PC now leaves the handheld: a photo its app took since the pull stays,
+    // and so does its folder.
+    if (!files.empty()) {
+        m_adb.ShellRemoveFiles(serial, files);
+    }
+    m_adb.ShellRemoveEmptyFolders(serial, folders);
+    return Photos::Got;
 }
 
 bool DeviceTransfer::PullDatabaseSet(const std::string& devDb, const fs::path& staging, std::string& failure)
@@ -371,8 +399,11 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section, SendSet sending)
     // With the new database the handheld's photos are cleared, but only those the PC holds.
     const std::string devImages = section.PathIn + "images/";
     std::string imagesFailure;
-    if (databaseSent && !GetImages(devImages, imagesFailure)) {
+    const Photos photos = databaseSent ? GetImages(devImages, imagesFailure) : Photos::NotAsked;
+    if (!imagesFailure.empty()) {
         m_ui.SetStatus("The photos in " + devImages + " could not be got to the PC: " + imagesFailure);
+    }
+    if (photos == Photos::Stayed) {
         m_notes.push_back(PhotosStayed(devImages, imagesFailure));
     }
     if (fs::is_regular_file(pc.PathCatalogOut)) {

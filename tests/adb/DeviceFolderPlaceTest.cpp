@@ -13,14 +13,19 @@ namespace {
 const char* const kSerial = "R58M123ABC";
 
 // A handheld whose /storage/emulated/0 is a link to its shared storage /sdcard, as on
-// Android, with a section's databases folder and an add-on folder beside it.
+// Android, with a section's databases folder and an add-on folder beside it, and a link
+// /sdcard/Lumo/shared to a folder elsewhere. An old one's adb has no shell protocol.
 struct LinkedHandheld {
-    explicit LinkedHandheld(const std::string& name, bool keepsCase = false) : bench(name)
+    explicit LinkedHandheld(const std::string& name, bool keepsCase = false, bool old = false) : bench(name)
     {
         bench.fake.AddDevice(kSerial);
         if (keepsCase) {
             bench.fake.StorageKeepsCase(kSerial);
         }
+        if (old) {
+            bench.fake.ShellStatusAlwaysZero(kSerial);
+        }
+        bench.fake.LinkOnDevice(kSerial, "/sdcard/Lumo/shared", "/sdcard/Other/x");
         bench.fake.PutDeviceFile(kSerial, "/sdcard/Lumo/databases/LumoDroid.db", "db");
         bench.fake.PutDeviceFile(kSerial, "/sdcard/Lumo/addon/Lumodroidaddson.DB", "add-on");
         bench.fake.LinkOnDevice(kSerial, "/storage/emulated/0", "/sdcard");
@@ -75,6 +80,11 @@ TEST(DeviceFolderPlace, AFolderIsPlacedWhereTheHandheldResolvesIt)
         {"/sdcard/Lumo/./databases", "", "/sdcard/Lumo/databases"},
         {"/storage/emulated/0/Lumo/databases/", "", "/sdcard/Lumo/databases"},
         {"/sdcard/Lumo/addon/../databases/", "", "/sdcard/Lumo/databases"},
+        // ".." after a link leaves the folder the link points to, as the storage takes it (a
+        // shell's cd would take it from the text).
+        {"/sdcard/Lumo/shared/../databases/", std::nullopt, "/sdcard/Other/databases"},
+        {"/sdcard/Lumo/shared/../../Lumo/databases/", "", "/sdcard/Lumo/databases"},
+        {"/sdcard/Other/x/../../Lumo/shared/..", std::nullopt, "/sdcard/Other"},
         // Another case: the same folder where the storage ignores case, another where it keeps it.
         {"/sdcard/lumo/DATABASES/", "", "/sdcard/lumo/DATABASES"},
         {"/sdcard/lumo/DATABASES/", std::nullopt, "/sdcard/lumo/DATABASES", true},
@@ -87,15 +97,20 @@ TEST(DeviceFolderPlace, AFolderIsPlacedWhereTheHandheldResolvesIt)
         {"/storage/emulated/0/Lumo/databases.old/", std::nullopt, "/sdcard/Lumo/databases.old"},
         {"/sdcard/Lumo/", std::nullopt, "/sdcard/Lumo"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folder) + (c.keepsCase ? " (storage keeps case)" : ""));
-        LinkedHandheld handheld(c.keepsCase ? "place-keeps-case" : "place", c.keepsCase);
-        const DeviceFolderPlace place =
-            LocateDeviceFolder(handheld.bench.adb, kSerial, c.folder, "/sdcard/Lumo/databases");
-        ASSERT_TRUE(place.known) << place.failure;
-        EXPECT_TRUE(place.withinExists);
-        EXPECT_EQ(place.inside, c.inside);
-        EXPECT_EQ(place.physical, c.physical);
+    // A handheld older than Android 7 gives the same answers, its shell's error lines (for
+    // each folder not made yet) among them.
+    for (const bool old : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.folder) + (c.keepsCase ? " (storage keeps case)" : "") +
+                         (old ? " (no shell protocol)" : ""));
+            LinkedHandheld handheld(c.keepsCase ? "place-keeps-case" : "place", c.keepsCase, old);
+            const DeviceFolderPlace place =
+                LocateDeviceFolder(handheld.bench.adb, kSerial, c.folder, "/sdcard/Lumo/databases");
+            ASSERT_TRUE(place.known) << place.failure;
+            EXPECT_TRUE(place.withinExists);
+            EXPECT_EQ(place.inside, c.inside);
+            EXPECT_EQ(place.physical, c.physical);
+        }
     }
 
     // Without the databases folder nothing lies in it; a handheld that does not answer is
@@ -109,4 +124,36 @@ TEST(DeviceFolderPlace, AFolderIsPlacedWhereTheHandheldResolvesIt)
     handheld.bench.fake.FailCommand("shell");
     EXPECT_FALSE(
         LocateDeviceFolder(handheld.bench.adb, kSerial, "/sdcard/Lumo/addon/", "/sdcard/Lumo/databases").known);
+}
+
+// What the handheld did not answer is not known: a shell that refuses "pwd -P", a test that
+// refuses "-ef" (asked for another letter case), a test refused outright. Each is no answer,
+// never "no such folder" or "two folders", whether or not the shell reports its status.
+TEST(DeviceFolderPlace, AQuestionTheHandheldCouldNotAnswerIsNoAnswer)
+{
+    struct Case {
+        const char* refused;
+        const char* folder;
+    };
+    const std::vector<Case> cases = {
+        {"pwd -P", "/sdcard/Lumo/databases/"},
+        {"pwd -P", "/sdcard/Lumo/addon/"},
+        {"*-ef", "/sdcard/lumo/DATABASES/"},
+        {"test", "/sdcard/lumo/DATABASES/"},
+        {"cd /sdcard/Lumo", "/sdcard/Lumo/addon/"},
+    };
+    for (const bool old : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.refused) + " refused, " + c.folder + (old ? " (no shell protocol)" : ""));
+            LinkedHandheld handheld("place-refused", false, old);
+            handheld.bench.fake.RefuseOnDevice(c.refused);
+            const DeviceFolderPlace place =
+                LocateDeviceFolder(handheld.bench.adb, kSerial, c.folder, "/sdcard/Lumo/databases");
+            EXPECT_FALSE(place.known);
+            EXPECT_FALSE(place.failure.empty());
+        }
+        LinkedHandheld handheld("place-refused", false, old);
+        handheld.bench.fake.RefuseOnDevice("test");
+        EXPECT_FALSE(handheld.bench.adb.ShellExisting(kSerial, {"/sdcard/Lumo/databases"}).known);
+    }
 }

@@ -46,7 +46,7 @@ inline Command AskEach(const std::vector<std::string>& paths,
 inline Command Exists(const std::vector<std::string>& paths)
 {
     return AskEach(paths, [](const std::string& path, const std::string& n) {
-        return Command{"test", "-e", path, "&&", "echo", "y" + n, "||", "echo", "n" + n};
+        return Command{"test", "!", "-e", path, "||", "echo", "y" + n, "&&", "test", "-e", path, "||", "echo", "n" + n};
     });
 }
 
@@ -70,19 +70,32 @@ inline Command SectionQuery(const std::string& root)
                    addOn + "-journal"});
 }
 
-// Where the device puts the section's databases folder and its add-on folder (and each
-// folder above the add-on's), its links resolved.
+// What a get asks first of a section: whether a send cut off there left a trace.
+inline Command TraceQuery(const std::string& root)
+{
+    const std::string folder = root + "databases";
+    return Exists({folder + ".replaced", folder + ".sending", folder + "/.drovetta-send"});
+}
+
+// Where the device puts the section's add-on folder and its databases folder, its links
+// resolved: each folder from the top down, each asked once.
 inline Command LocateQuery(const std::string& root)
 {
-    std::vector<std::string> folders{root + "databases"};
-    const std::string addOnFolder = root + "addon";
-    for (size_t slash = addOnFolder.find('/', 1); slash != std::string::npos;
-         slash = addOnFolder.find('/', slash + 1)) {
-        folders.push_back(addOnFolder.substr(0, slash));
+    std::vector<std::string> folders;
+    for (const std::string& folder : {root + "addon", root + "databases"}) {
+        for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+            const std::string above = folder.substr(0, slash);
+            if (std::find(folders.begin(), folders.end(), above) == folders.end()) {
+                folders.push_back(above);
+            }
+            if (slash == std::string::npos) {
+                break;
+            }
+        }
     }
-    folders.push_back(addOnFolder);
     return AskEach(folders, [](const std::string& folder, const std::string& n) {
-        return Command{"cd", folder, "&&", "pwd", "-P", "&&", "echo", "r" + n, "||", "echo", "n" + n};
+        return Command{"test", "!",   "-d",   folder,  "||", "echo", "d" + n, "&&", "cd",   folder, "&&",
+                       "echo", "b" + n, "&&", "pwd",    "-P", "&&",   "echo", "r" + n, "||", "echo", "x" + n};
     });
 }
 

@@ -52,18 +52,17 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_EQ(transfer->TablesGot(), 1);
     EXPECT_EQ(bench->state.TransferDeviceID, kSerial);
 
-    // Each section is first asked where its folders lie and whether a send cut off there left
-    // anything to settle.
+    // Each section is first asked whether a send cut off there left anything to settle. The
+    // photos that came leave the handheld by name, then their folder if nothing new is in it.
     const std::vector<Command> commands = DeviceCommands();
     ASSERT_EQ(commands.size(), 16u);
-    EXPECT_EQ(commands[0], LocateQuery(kOld));
-    EXPECT_EQ(commands[1], SectionQuery(kOld));
-    EXPECT_EQ(commands[2], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[2][2]}));
-    EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[2][2]}));
-    EXPECT_EQ(commands[6], (Command{"pull", std::string(kOld) + "images/", commands[6][2]}));
-    EXPECT_EQ(commands[7], (Command{"shell", "rm", "-r", std::string("'") + kOld + "images/'"}));
-    EXPECT_EQ(commands[8], LocateQuery(kNew));
-    EXPECT_EQ(commands[9], SectionQuery(kNew));
+    EXPECT_EQ(commands[0], TraceQuery(kOld));
+    EXPECT_EQ(commands[1], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[1][2]}));
+    EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[1][2]}));
+    EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "images/", commands[5][2]}));
+    EXPECT_EQ(commands[6], (Command{"shell", "rm", "-f", std::string("'") + kOld + "images/a.jpg'"}));
+    EXPECT_EQ(commands[7], (Command{"shell", "rmdir", std::string("'") + kOld + "images'"}));
+    EXPECT_EQ(commands[8], TraceQuery(kNew));
 }
 
 TEST_F(DeviceTransferTest, GetWhereOnlyTheOlderSectionHasADatabaseTakesNone)
@@ -195,13 +194,14 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
         {"pull", std::string(kOld) + "images/", (bench->paths.GetFromDevice() / ".images-pull").string()},
-        {"shell", "rm", "-r", q + kOld + "images/'"},
+        {"shell", "rm", "-f", q + kOld + "images/x.jpg'"},
+        {"shell", "rmdir", q + kOld + "images'"},
         {"shell", "rm", "-r", q + kOld + "catalog/'"},
         {"push", Pc().PathCatalogOut, std::string(kOld) + "catalog/"},
     };
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 36u);
-    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 18), oldSection);
+    ASSERT_EQ(commands.size(), 38u);
+    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 19), oldSection);
     // The handheld's photos are on the PC.
     EXPECT_EQ(ReadWholeFile(bench->paths.GetFromDevice() / "Images" / "x.jpg"), "old image");
 
