@@ -85,6 +85,7 @@ bool DeviceDatabaseSwap::Locate()
     m_addOnFolder = place.physical + (place.physical == "/" ? "" : "/");
     m_addOnInside = place.inside;
     m_folderLocated = place.withinExists;
+    m_located = true;
     return true;
 }
 
@@ -326,7 +327,7 @@ std::string DeviceDatabaseSwap::KeptName()
 bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& deviceName, const std::string& pcAddOn)
 {
     m_failure.clear();
-    if (!Locate()) {
+    if (!m_located && !Locate()) {
         return false;
     }
     std::optional<State> state = Read();

@@ -53,7 +53,11 @@ public:
     // stand on the handheld; otherwise the section keeps its own.
     bool Send(const std::string& pcDatabase, const std::string& deviceName, const std::string& pcAddOn);
 
-    // Why the last Settle or Send did not get through, on one line.
+    // Asks the handheld where the add-on's folder lies (Send asks it itself when it was not
+    // asked yet); false, with Failure saying why, when the handheld did not answer.
+    bool Locate();
+
+    // Why the last Settle, Send or Locate did not get through, on one line.
     const std::string& Failure() const { return m_failure; }
     // What this section's settling did with what a cut-off send left, one line each, for the
     // operation's closing box.
@@ -86,8 +90,6 @@ private:
     bool AddOnOutside() const { return HasAddOn() && !m_addOnInside.has_value(); }
     std::string AddOnPath() const { return m_addOnFolder + m_addOnName; }
     std::string Marker() const;
-    // Asks the handheld where the add-on's folder lies; true when it answered.
-    bool Locate();
     std::vector<std::string> Paths() const;
     std::optional<State> Read();
     Settled SettleFrom(const State& state, Mode mode);
@@ -117,6 +119,8 @@ private:
     std::string m_addOnFolder;
     // Where the add-on's folder lies inside databases/: "" for databases/ itself, "sub/"...
     std::optional<std::string> m_addOnInside;
+    // The handheld said where the add-on's folder lies.
+    bool m_located = false;
     // The databases folder existed when the add-on's folder was located.
     bool m_folderLocated = false;
     std::string m_failure;

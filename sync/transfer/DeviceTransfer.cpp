@@ -346,16 +346,29 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
         }
         // Every section Android.cfg fills must receive its files: a handheld reading the
         // section that failed would go on with an old or no database.
-        int served = 0;
-        bool allSent = true;
-        m_failure.clear();
+        std::vector<const DevicePathSet*> sections;
+        std::vector<DeviceDatabaseSwap> swaps;
         for (const DevicePathSet* section : {&m_state.DevicePaths.Device, &m_state.DevicePaths.Device11}) {
             if (!section->PathIn.empty()) {
-                ++served;
-                allSent = SendSection(*section, sending) && allSent;
+                sections.push_back(section);
+                swaps.push_back(Swap(*section));
             }
         }
-        if (served > 0 && allSent) {
+        m_failure.clear();
+        // Where each section's add-on lies is asked before anything moves: a handheld that
+        // cannot say it for one section keeps every section as it is.
+        bool located = true;
+        for (DeviceDatabaseSwap& swap : swaps) {
+            if (located && !swap.Locate()) {
+                m_failure = swap.Failure();
+                located = false;
+            }
+        }
+        bool allSent = located;
+        for (size_t i = 0; located && i < sections.size(); ++i) {
+            allSent = SendSection(*sections[i], swaps[i], sending) && allSent;
+        }
+        if (!sections.empty() && allSent) {
             ++m_tablesSent;
         } else {
             m_ui.SetStatus(
@@ -371,7 +384,7 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
     return Outcome::Completed;
 }
 
-bool DeviceTransfer::SendSection(const DevicePathSet& section, SendSet sending)
+bool DeviceTransfer::SendSection(const DevicePathSet& section, DeviceDatabaseSwap& swap, SendSet sending)
 {
     const std::string& serial = m_state.TransferDeviceID;
     const DevicePathSet& pc = m_state.DevicePaths.PC;
@@ -381,7 +394,6 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section, SendSet sending)
     m_ui.SetStatus("Sending " + pc.PathOut + " from PC to " + devDb + " on Android ...");
     // The add-on database exists only for the salesmen who get one.
     const bool addOn = sending == SendSet::All && !pc.PathAddonOut.empty() && fs::exists(pc.PathAddonOut);
-    DeviceDatabaseSwap swap = Swap(section);
     bool sent = swap.Send(pc.PathOut, dbName, addOn ? pc.PathAddonOut : std::string());
     if (!sent && m_failure.empty()) {
         m_failure = swap.Failure();

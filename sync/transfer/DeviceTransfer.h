@@ -72,7 +72,7 @@ private:
     // says why they did not arrive.
     Photos GetImages(const std::string& devImages, std::string& failure);
     Outcome SendToDevice(DeviceRegistration registration, SendSet sending);
-    bool SendSection(const DevicePathSet& section, SendSet sending);
+    bool SendSection(const DevicePathSet& section, DeviceDatabaseSwap& swap, SendSet sending);
     // The section's settling and database swap on the handheld.
     DeviceDatabaseSwap Swap(const DevicePathSet& section);
     // Whether a command that decides the send succeeded; the first failure's reason is kept

@@ -178,7 +178,6 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
     // are on the PC.
     const std::string mark = folder + ".sending/.drovetta-send";
     const std::vector<Command> oldSection{
-        LocateQuery(kOld),
         SectionQuery(kOld),
         {"push", pcOut, folder + ".sending/LumoDROID.db"},
         {"shell", "mkdir", q + folder + q},
@@ -201,7 +200,10 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
     };
     const std::vector<Command> commands = DeviceCommands();
     ASSERT_EQ(commands.size(), 38u);
-    EXPECT_EQ(std::vector<Command>(commands.begin(), commands.begin() + 19), oldSection);
+    // Where each section's add-on lies is known before anything moves.
+    EXPECT_EQ(commands[0], LocateQuery(kOld));
+    EXPECT_EQ(commands[1], LocateQuery(kNew));
+    EXPECT_EQ(std::vector<Command>(commands.begin() + 2, commands.begin() + 20), oldSection);
     // The handheld's photos are on the PC.
     EXPECT_EQ(ReadWholeFile(bench->paths.GetFromDevice() / "Images" / "x.jpg"), "old image");
 
