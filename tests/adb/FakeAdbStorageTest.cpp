@@ -174,3 +174,43 @@ TEST(FakeAdbStorage, CommandsThatFailAfterActingOrPullTheCable)
     ASSERT_TRUE(found.known) << found.failure;
     EXPECT_EQ(found.exists, (std::vector<bool>{true, false}));
 }
+
+// Many paths to remove take several shell lines, each short enough for an older handheld's
+// adb ("shell:" and the line within 4096 bytes); every path listed goes, across each seam,
+// and nothing else. Empty folders go after the files, a folder with something new in it stays.
+TEST(FakeAdbStorage, ManyPathsAreRemovedOverSeveralShortLines)
+{
+    AdbTestBench bench("fake-many-paths");
+    bench.fake.AddDevice(kSerial);
+    std::vector<std::string> listed;
+    for (int n = 0; n < 300; ++n) {
+        const std::string folder = "/sdcard/Lumo/images/visit-" + std::to_string(n % 3) + "/";
+        listed.push_back(folder + "photo of a shop front taken on a visit " + std::to_string(n) + ".jpg");
+        bench.fake.PutDeviceFile(kSerial, listed.back(), std::to_string(n));
+    }
+    bench.fake.PutDeviceFile(kSerial, "/sdcard/Lumo/images/visit-1/taken since.jpg", "new");
+
+    EXPECT_TRUE(bench.adb.ShellRemoveFiles(kSerial, listed).Succeeded());
+    bench.adb.ShellRemoveEmptyFolders(kSerial, {"/sdcard/Lumo/images/visit-2", "/sdcard/Lumo/images/visit-1",
+                                                "/sdcard/Lumo/images/visit-0", "/sdcard/Lumo/images"});
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(bench.fake.DeviceFile(kSerial, "/sdcard"))) {
+        left.push_back(fs::relative(entry.path(), bench.fake.DeviceFile(kSerial, "/sdcard")).string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Lumo", "Lumo/images", "Lumo/images/visit-1",
+                                              "Lumo/images/visit-1/taken since.jpg"}));
+    size_t lines = 0;
+    for (const auto& command : bench.fake.Log()) {
+        if (command.size() > 3 && command[3] == "rm") {
+            ++lines;
+            size_t length = std::string("shell:").size();
+            for (size_t i = 3; i < command.size(); ++i) {
+                length += command[i].size() + 1;
+            }
+            EXPECT_LE(length, 4096u);
+        }
+    }
+    EXPECT_GE(lines, 4u);
+}
