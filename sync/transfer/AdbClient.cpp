@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace drovetta {
@@ -45,20 +46,46 @@ std::string OneLineText(const std::string& text)
     return joined;
 }
 
-// "shell" and the words `line` gives for each of `count` items, joined by "&&"; each item is
-// told its number as its answers carry it ("0", "1" ...).
-std::vector<std::string> ShellLines(size_t count,
-                                    const std::function<std::vector<std::string>(size_t, const std::string&)>& line)
+// One shell line of items (ShellLinesOf): the arguments and how many items it holds.
+struct ShellLine {
+    std::vector<std::string> arguments;
+    size_t items = 0;
+};
+
+// "shell", `head`, then the words `item(i, n)` gives for each of `count` items, joined by
+// `joint` when there is one, over as few lines as the length an older handheld's adb takes
+// allows (at least one item a line, however long). Each item is told its number within its
+// line, as its answers carry it ("0", "1" ...).
+std::vector<ShellLine> ShellLinesOf(const std::vector<std::string>& head, size_t count,
+                                    const std::function<std::vector<std::string>(size_t, const std::string&)>& item,
+                                    const char* joint = nullptr)
 {
-    std::vector<std::string> arguments{"shell"};
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0) {
-            arguments.push_back("&&");
+    const auto lengthOf = [](const std::vector<std::string>& words) {
+        size_t length = 0;
+        for (const std::string& word : words) {
+            length += word.size() + 1;
         }
-        const std::vector<std::string> words = line(i, std::to_string(i));
-        arguments.insert(arguments.end(), words.begin(), words.end());
+        return length;
+    };
+    std::vector<ShellLine> lines;
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool fresh = lines.empty() || lines.back().items == 0;
+        std::vector<std::string> words = item(i, std::to_string(fresh ? 0 : lines.back().items));
+        if (!fresh && joint != nullptr) {
+            words.insert(words.begin(), joint);
+        }
+        if (fresh || length + lengthOf(words) > kShellLineBytes) {
+            lines.push_back({{"shell"}, 0});
+            lines.back().arguments.insert(lines.back().arguments.end(), head.begin(), head.end());
+            length = std::string("shell:").size() + lengthOf(lines.back().arguments);
+            words = item(i, "0");
+        }
+        length += lengthOf(words);
+        lines.back().arguments.insert(lines.back().arguments.end(), words.begin(), words.end());
+        ++lines.back().items;
     }
-    return arguments;
+    return lines;
 }
 
 // What the device printed for numbered questions: each answer word is a letter and the
@@ -165,32 +192,17 @@ ProcessResult AdbClient::ShellRemoveEmptyFolders(const std::string& serial,
 ProcessResult AdbClient::ShellOverPaths(const std::string& serial, const std::vector<std::string>& command,
                                         const std::vector<std::string>& devicePaths)
 {
+    std::optional<ProcessResult> failed;
     ProcessResult result;
-    ProcessResult failed;
-    bool anyFailed = false;
-    for (size_t from = 0; from < devicePaths.size();) {
-        std::vector<std::string> arguments{"shell"};
-        arguments.insert(arguments.end(), command.begin(), command.end());
-        size_t length = 0;
-        for (const std::string& word : arguments) {
-            length += word.size() + 1;
-        }
-        // At least one path a command, however long.
-        size_t to = from;
-        do {
-            const std::string quoted = DeviceShellQuote(devicePaths[to]);
-            length += quoted.size() + 1;
-            arguments.push_back(quoted);
-            ++to;
-        } while (to < devicePaths.size() && length + DeviceShellQuote(devicePaths[to]).size() < kShellLineBytes);
-        result = RunOnDevice(serial, arguments);
-        if (!result.Succeeded() && !anyFailed) {
+    for (const ShellLine& line : ShellLinesOf(command, devicePaths.size(), [&](size_t i, const std::string&) {
+             return std::vector<std::string>{DeviceShellQuote(devicePaths[i])};
+         })) {
+        result = RunOnDevice(serial, line.arguments);
+        if (!result.Succeeded() && !failed) {
             failed = result;
-            anyFailed = true;
         }
-        from = to;
     }
-    return anyFailed ? failed : result;
+    return failed ? *failed : result;
 }
 
 ProcessResult AdbClient::ShellMove(const std::string& serial, const std::string& from, const std::string& to)
@@ -236,84 +248,79 @@ DevicePathsFound AdbClient::ShellSameFile(const std::string& serial, const std::
 DevicePathsFound AdbClient::ShellTests(const std::string& serial,
                                        const std::vector<std::vector<std::string>>& conditions)
 {
-    DevicePathsFound found;
-    if (conditions.empty()) {
-        found.known = true;
-        return found;
-    }
     // "test ! C || echo yN && test C || echo nN": "yN" alone when C holds, "nN" alone when it
     // does not, both when test could not tell (an operator it lacks, a refusal), and the line
     // goes on to the next condition in every case.
-    const ProcessResult result = RunOnDevice(serial, ShellLines(conditions.size(), [&](size_t i, const std::string& n) {
+    const auto item = [&](size_t i, const std::string& n) {
         std::vector<std::string> words{"test", "!"};
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());
         words.insert(words.end(), {"||", "echo", "y" + n, "&&", "test"});
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());
         words.insert(words.end(), {"||", "echo", "n" + n});
         return words;
-    }));
-    if (!result.Succeeded()) {
-        found.failure = result.FailureText();
-        return found;
-    }
-    const DeviceAnswers answers(result.output, conditions.size());
-    for (size_t i = 0; i < conditions.size(); ++i) {
-        const std::vector<char> said = answers.Words(i);
-        if (said.size() != 1) {
-            break;
+    };
+    DevicePathsFound found;
+    for (const ShellLine& line : ShellLinesOf({}, conditions.size(), item, "&&")) {
+        const ProcessResult result = RunOnDevice(serial, line.arguments);
+        if (!result.Succeeded()) {
+            found.exists.clear();
+            found.failure = result.FailureText();
+            return found;
         }
-        found.exists.push_back(said.front() == 'y');
+        const DeviceAnswers answers(result.output, line.items);
+        for (size_t n = 0; n < line.items; ++n) {
+            const std::vector<char> said = answers.Words(n);
+            if (said.size() != 1) {
+                found.exists.clear();
+                found.failure = "the device did not say which of its files exist: " +
+                                OneLineText(result.errorOutput + "\n" + result.output);
+                return found;
+            }
+            found.exists.push_back(said.front() == 'y');
+        }
     }
-    found.known = found.exists.size() == conditions.size();
-    if (!found.known) {
-        found.exists.clear();
-        found.failure = "the device did not say which of its files exist: " +
-                        OneLineText(result.errorOutput + "\n" + result.output);
-    }
+    found.known = true;
     return found;
 }
 
 DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const std::vector<std::string>& deviceFolders)
 {
-    DevicePhysicalPaths found;
-    if (deviceFolders.empty()) {
-        found.known = true;
-        return found;
-    }
     // "test ! -d X || echo dN && cd X && echo bN && pwd -P && echo rN || echo xN": "bN", the
     // folder, "rN" when the device resolved it; "xN" alone when test said it is no folder; any
     // other answer ("dN" then "xN": a folder it could not enter or resolve) tells nothing. The
     // line goes on to the next folder in every case.
-    const auto line = [&](size_t i, const std::string& n) {
+    const auto item = [&](size_t i, const std::string& n) {
         const std::string folder = DeviceShellQuote(deviceFolders[i]);
         return std::vector<std::string>{"test", "!",   "-d",   folder, "||", "echo", "d" + n, "&&",
                                         "cd",   folder, "&&",  "echo", "b" + n, "&&", "pwd",  "-P",
                                         "&&",   "echo", "r" + n, "||", "echo", "x" + n};
     };
-    const ProcessResult result = RunOnDevice(serial, ShellLines(deviceFolders.size(), line));
-    if (!result.Succeeded()) {
-        found.failure = result.FailureText();
-        return found;
-    }
-    const DeviceAnswers answers(result.output, deviceFolders.size());
-    for (size_t i = 0; i < deviceFolders.size(); ++i) {
-        const std::optional<std::string> resolved = answers.Between(i, 'b', 'r');
-        const std::vector<char> said = answers.Words(i);
-        const bool entered = said == std::vector<char>{'d', 'b', 'r'} || said == std::vector<char>{'b', 'r'};
-        if (entered && resolved && resolved->front() == '/') {
-            found.physical.emplace_back(resolved);
-        } else if (said == std::vector<char>{'x'}) {
-            found.physical.emplace_back();
-        } else {
-            break;
+    DevicePhysicalPaths found;
+    for (const ShellLine& line : ShellLinesOf({}, deviceFolders.size(), item, "&&")) {
+        const ProcessResult result = RunOnDevice(serial, line.arguments);
+        if (!result.Succeeded()) {
+            found.physical.clear();
+            found.failure = result.FailureText();
+            return found;
+        }
+        const DeviceAnswers answers(result.output, line.items);
+        for (size_t n = 0; n < line.items; ++n) {
+            const std::optional<std::string> resolved = answers.Between(n, 'b', 'r');
+            const std::vector<char> said = answers.Words(n);
+            const bool entered = said == std::vector<char>{'d', 'b', 'r'} || said == std::vector<char>{'b', 'r'};
+            if (entered && resolved && resolved->front() == '/') {
+                found.physical.emplace_back(resolved);
+            } else if (said == std::vector<char>{'x'}) {
+                found.physical.emplace_back();
+            } else {
+                found.physical.clear();
+                found.failure = "the device did not say where its folders are: " +
+                                OneLineText(result.errorOutput + "\n" + result.output);
+                return found;
+            }
         }
     }
-    found.known = found.physical.size() == deviceFolders.size();
-    if (!found.known) {
-        found.physical.clear();
-        found.failure = "the device did not say where its folders are: " +
-                        OneLineText(result.errorOutput + "\n" + result.output);
-    }
+    found.known = true;
     return found;
 }
 

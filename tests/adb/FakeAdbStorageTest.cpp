@@ -175,9 +175,9 @@ TEST(FakeAdbStorage, CommandsThatFailAfterActingOrPullTheCable)
     EXPECT_EQ(found.exists, (std::vector<bool>{true, false}));
 }
 
-// Many paths to remove take several shell lines, each short enough for an older handheld's
-// adb ("shell:" and the line within 4096 bytes); every path listed goes, across each seam,
-// and nothing else. Empty folders go after the files, a folder with something new in it stays.
+// Many paths to ask about or remove take several shell lines, each short enough for an older
+// handheld's adb ("shell:" and the line within 4096 bytes); every answer stands in its place
+// and every path listed goes, across each seam, and nothing else. Empty folders go after the files, a folder with something new in it stays.
 TEST(FakeAdbStorage, ManyPathsAreRemovedOverSeveralShortLines)
 {
     AdbTestBench bench("fake-many-paths");
@@ -189,6 +189,17 @@ TEST(FakeAdbStorage, ManyPathsAreRemovedOverSeveralShortLines)
         bench.fake.PutDeviceFile(kSerial, listed.back(), std::to_string(n));
     }
     bench.fake.PutDeviceFile(kSerial, "/sdcard/Lumo/images/visit-1/taken since.jpg", "new");
+
+    // Asked over several lines too, each answer in its place: every third path is not there.
+    std::vector<std::string> asked;
+    std::vector<bool> there;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        asked.push_back(i % 3 == 2 ? listed[i] + ".none" : listed[i]);
+        there.push_back(i % 3 != 2);
+    }
+    const DevicePathsFound found = bench.adb.ShellExisting(kSerial, asked);
+    ASSERT_TRUE(found.known) << found.failure;
+    EXPECT_EQ(found.exists, there);
 
     EXPECT_TRUE(bench.adb.ShellRemoveFiles(kSerial, listed).Succeeded());
     bench.adb.ShellRemoveEmptyFolders(kSerial, {"/sdcard/Lumo/images/visit-2", "/sdcard/Lumo/images/visit-1",
@@ -202,9 +213,11 @@ TEST(FakeAdbStorage, ManyPathsAreRemovedOverSeveralShortLines)
     EXPECT_EQ(left, (std::vector<std::string>{"Lumo", "Lumo/images", "Lumo/images/visit-1",
                                               "Lumo/images/visit-1/taken since.jpg"}));
     size_t lines = 0;
+    size_t questions = 0;
     for (const auto& command : bench.fake.Log()) {
-        if (command.size() > 3 && command[3] == "rm") {
-            ++lines;
+        questions += command.size() > 3 && command[3] == "test" ? 1 : 0;
+        if (command.size() > 3 && (command[3] == "rm" || command[3] == "test")) {
+            lines += command[3] == "rm" ? 1 : 0;
             size_t length = std::string("shell:").size();
             for (size_t i = 3; i < command.size(); ++i) {
                 length += command[i].size() + 1;
@@ -213,4 +226,5 @@ TEST(FakeAdbStorage, ManyPathsAreRemovedOverSeveralShortLines)
         }
     }
     EXPECT_GE(lines, 4u);
+    EXPECT_GE(questions, 8u);
 }
