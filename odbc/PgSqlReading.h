@@ -14,7 +14,8 @@ namespace drovetta {
 // standard_conforming_strings is off; a doubled quote stays inside, and a string goes on, in
 // the same mode, at a quote that follows it across white space holding a line break. "--" runs
 // to a line feed or a carriage return; "/*" comments nest, each "/*" and "*/" taken whole. A
-// dollar-quote tag is letters, digits, "_" and non-ASCII bytes, not beginning with a digit.
+// dollar-quote tag is letters, digits, "_" and non-ASCII bytes, not beginning with a digit, and
+// "$" opens a dollar quote only where it follows no letter, digit, "_", "$" or non-ASCII byte.
 //
 // The PostgreSQL ODBC driver, which looks for parameter markers and ODBC escapes in what it
 // takes for code, reads the text its own way:
@@ -26,9 +27,11 @@ namespace drovetta {
 // - "/*" comments nest. The "*" of the "/*" that opens the outermost comment also counts towards
 //   a "*/" ("/*/" opens and closes it); a "/*" inside a comment opens a level with both its
 //   characters ("/*/" there opens one level, its last "/" plain text).
-// - a dollar-quote tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag).
-// For both, "$" opens a dollar quote only where it follows no letter, digit, "_", "$" or
-// non-ASCII byte, and the quote runs to the next "$tag$".
+// - A name begins at a letter, digit or non-ASCII byte of code and runs on through those, "_"
+//   and "$"; an "_" begins none. Outside a name any "$" opens a dollar quote where a tag and a
+//   "$" follow, also after an "_" or after another dollar quote ("_$$" opens one, "a_$$" none).
+//   A tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag).
+// A dollar quote runs to the next "$tag$".
 class PgSqlReading {
 public:
     enum class Reader { Server, Driver };

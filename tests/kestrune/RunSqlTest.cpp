@@ -2,6 +2,7 @@
 #include "KestruneTestSupport.h"
 
 #include "kestrune.h"
+#include "tests/fixtures/pg/DollarAfterUnderscore.h"
 #include "tests/fixtures/websim/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -873,8 +874,8 @@ TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
 }
 
 // Text the server reads as quoted reaches it byte for byte, also where the driver would take it
-// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
-// by the driver as before, and a VACUUM runs as it stands beside them.
+// for ODBC escapes (a dollar quote whose tag holds "_", a "$" after an "_"); an escape written as
+// code is rewritten by the driver as before, and a VACUUM runs as it stands beside them.
 TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
 {
     Db().Exec("drop table if exists note; create table note (id int, body text)");
@@ -886,6 +887,12 @@ TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
               (std::vector<std::vector<std::string>>{
                   {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
     EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
+
+    // A "$" after an "_" that begins no name opens a dollar quote for the driver.
+    Db().Exec(std::string("drop table note; ") + drovetta::test::kDollarAfterUnderscoreTable);
+    NewObject();
+    InstallAfterDeletedRows("dollar", drovetta::test::kDollarAfterUnderscoreBatches);
+    EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDollarAfterUnderscoreRows);
 }
 
 // Nested comments as the driver reads them: a "/*" inside a comment opens a level with both its
