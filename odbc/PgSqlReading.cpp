@@ -32,7 +32,7 @@ bool IsNameStart(unsigned char c)
 // A byte that may stand in a dollar-quote tag, `first` in it or later.
 bool IsTagByte(unsigned char c, bool first, PgSqlReading::Reader reader)
 {
-    if (reader == PgSqlReading::Reader::Driver) {
+    if (reader != PgSqlReading::Reader::Server) {
         return IsNameStart(c);
     }
     return IsAsciiLetter(c) || c >= 0x80 || c == '_' || (IsDigit(c) && !first);
@@ -112,7 +112,7 @@ std::size_t EndOfServerString(std::string_view sql, std::size_t from, bool backs
 }
 
 // Just past the "*/" that ends a comment, looked for from `firstClose` on: the server starts
-// after the opening "/*", while the driver lets its "*" close the comment too.
+// after the opening "/*", while the driver, rewriting the text, lets its "*" close the comment too.
 std::size_t EndOfBlockComment(std::string_view sql, std::size_t firstClose)
 {
     int depth = 1;
@@ -152,7 +152,7 @@ std::size_t EndOfDollarQuote(std::string_view sql, std::size_t start, PgSqlReadi
 bool OpensEscapeString(std::string_view sql, std::size_t offset, PgSqlReading::Reader reader)
 {
     const unsigned char before = Before(sql, offset);
-    if (reader == PgSqlReading::Reader::Driver) {
+    if (reader != PgSqlReading::Reader::Server) {
         return before == 'E';
     }
     return (before == 'E' || before == 'e') && !IsNameByte(Before(sql, offset - 1));
@@ -185,7 +185,7 @@ PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQu
             end = m_endsInLineComment ? sql.size() : lineEnd + 1;
             part = Part::Comment;
         } else if (sql.compare(i, 2, "/*") == 0) {
-            end = EndOfBlockComment(sql, server ? i + 2 : i + 1);
+            end = EndOfBlockComment(sql, reader == Reader::Driver ? i + 1 : i + 2);
             part = Part::Comment;
         } else if (c == '$' && (!server || !IsNameByte(Before(sql, i)))) {
             end = EndOfDollarQuote(sql, i, reader);

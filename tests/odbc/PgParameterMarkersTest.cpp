@@ -118,6 +118,9 @@ const Case kCases[] = {
     {"select 1 as _a$$, body @ 'a' as b$$ from doc"},
     // After a dollar quote, a "$" opens another.
     {"select $a$x$a$$$ ? $$"},
+    // Counting, the driver takes the "/*" of "/*/" whole: the "?" it counts in this update (run
+    // through no cursor) fails it, although rewriting it reads the "?" as quoted.
+    {"update doc set id = id /*/ ' */ where body @ 'a' -- '"},
     // Unterminated: the rest of the text is inside.
     {"select '?"},
     {"select \"?"},

@@ -64,6 +64,9 @@ const Case kCases[] = {
     {"insert into note select a_$$, \xC3\xA9_$$ from (select '{x}' as a_$$, '$$}' as \xC3\xA9_$$) t",
      {{"{x}", "$$}"}},
      true},
+    // The driver counts markers with each "/*" taken whole: here it counts one in "$x_$?$x_$"
+    // (no quote to it) that it does not find when rewriting, behind the "/*/" it closes.
+    {"insert into note values ('a' /*/ ' */, $x_$?$x_$)", {{"a", "?"}}, false},
 };
 
 class QuotedText : public ::testing::Test {
