@@ -21,8 +21,8 @@ std::string FreeTag(const std::string& stem, const std::string& body)
 }
 
 // Whether the driver, rewriting `batch`, would take a brace that the server reads as quoted text
-// for part of an ODBC escape, and rewrite it.
-bool RewritesQuotedBraces(const std::string& batch, bool backslashQuotes)
+// or comment for part of an ODBC escape, and rewrite it or refuse the batch.
+bool ReadsBracesOutOfCode(const std::string& batch, bool backslashQuotes)
 {
     if (batch.find_first_of("{}") == std::string::npos) {
         return false;
@@ -31,7 +31,7 @@ bool RewritesQuotedBraces(const std::string& batch, bool backslashQuotes)
     const PgSqlReading server(batch, PgSqlReading::Reader::Server, backslashQuotes);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if ((batch[i] == '{' || batch[i] == '}') && driver.At(i) == PgSqlReading::Part::Code &&
-            server.At(i) == PgSqlReading::Part::Quoted) {
+            server.At(i) != PgSqlReading::Part::Code) {
             return true;
         }
     }
@@ -59,7 +59,7 @@ std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch,
         return batch;
     }
     const PgParameterMarkers markers(batch, backslashQuotes);
-    if (!markers.Positions().empty() || RewritesQuotedBraces(batch, backslashQuotes)) {
+    if (!markers.Positions().empty() || ReadsBracesOutOfCode(batch, backslashQuotes)) {
         return ForPostgreSql(batch);
     }
     return markers.EndsInLineComment() ? batch + "\n" : batch;

@@ -64,6 +64,8 @@ const Case kCases[] = {
     {"insert into note select a_$$, \xC3\xA9_$$ from (select '{x}' as a_$$, '$$}' as \xC3\xA9_$$) t",
      {{"{x}", "$$}"}},
      true},
+    // A brace the server reads as comment: the driver refuses a "{" it takes for no escape.
+    {"insert into note values ('a', /*/ { */ 'b')", {{"a", "b"}}, false},
     // The driver counts markers with each "/*" taken whole: here it counts one in "$x_$?$x_$"
     // (no quote to it) that it does not find when rewriting, behind the "/*/" it closes.
     {"insert into note values ('a' /*/ ' */, $x_$?$x_$)", {{"a", "?"}}, false},
