@@ -3,6 +3,7 @@
 
 #include "kestrune.h"
 #include "tests/fixtures/pg/DollarAfterUnderscore.h"
+#include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/websim/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 namespace kestrune::test {
 namespace {
 namespace fs = std::filesystem;
+using drovetta::test::GeneratedBatch;
+using drovetta::test::QuotedTextBatches;
 using drovetta::test::TestDatabase;
 
 const Box kLoginFailed{"Login failed..", 48, "Error"};
@@ -893,6 +896,23 @@ TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
     NewObject();
     InstallAfterDeletedRows("dollar", drovetta::test::kDollarAfterUnderscoreBatches);
     EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDollarAfterUnderscoreRows);
+}
+
+// Generated batches in one script, each run on its own: the server stores every text as its
+// batch wrote it.
+TEST_F(RunSqlTest, GeneratedBatchesReachTheServerByteForByte)
+{
+    Db().Exec(std::string("drop table if exists quoted; ") + QuotedTextBatches::kCreateTable);
+    QuotedTextBatches generator(38203, QuotedTextBatches::Shape::Script);
+    std::vector<GeneratedBatch> batches;
+    std::vector<std::string> script;
+    for (int i = 0; i < 300; ++i) {
+        batches.push_back(generator.Next());
+        script.push_back(batches.back().sql);
+    }
+    InstallAfterDeletedRows("generated", script);
+    const std::string failures = generator.Failures(batches, Db().Query(QuotedTextBatches::kSelectRows));
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // Nested comments as the driver reads them: a "/*" inside a comment opens a level with both its

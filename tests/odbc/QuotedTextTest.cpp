@@ -2,17 +2,21 @@
 // escapes a batch writes as code are rewritten by the driver as before.
 #include "odbc/OdbcError.h"
 #include "odbc/UnparsedBatch.h"
+#include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/odbc/OdbcTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace drovetta {
 namespace {
 
+using test::GeneratedBatch;
 using test::OpenTestConnection;
+using test::QuotedTextBatches;
 using test::TestDatabase;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -100,6 +104,39 @@ TEST_F(QuotedText, ReachesTheServerByteForByte)
         }
         EXPECT_EQ(s_db->Query("select a, b from note order by a"), c.stored);
     }
+}
+
+// Generated batches, each sent as the batch runner sends it through the real driver: the server
+// stores every text as the batch wrote it, whatever the driver makes of the quoting.
+TEST_F(QuotedText, GeneratedBatchesReachTheServerByteForByte)
+{
+    constexpr std::uint32_t kSeed = 38201;
+    constexpr int kBatches = 3000;
+    s_db->Exec(std::string("drop table if exists quoted; ") + QuotedTextBatches::kCreateTable);
+    QuotedTextBatches generator(kSeed, QuotedTextBatches::Shape::Any);
+    std::vector<GeneratedBatch> batches;
+    std::vector<std::string> notes;
+    bool backslashQuotes = false;
+    for (int i = 0; i < kBatches; ++i) {
+        batches.push_back(generator.Next());
+        const GeneratedBatch& batch = batches.back();
+        if (batch.backslashQuotes != backslashQuotes) {
+            backslashQuotes = batch.backslashQuotes;
+            m_connection->RunToEnd(std::string("set standard_conforming_strings = ") +
+                                   (backslashQuotes ? "off" : "on"));
+        }
+        const std::string sent = UnparsedBatch::For(*m_connection, SqlDialectKind::PostgreSql, batch.sql);
+        std::string note = "  sent " + (sent == batch.sql ? "as it stands" : "as " + QuotedTextBatches::Visible(sent));
+        try {
+            m_connection->RunToEnd(sent);
+        } catch (const OdbcError& e) {
+            note += "\n  failed: " + std::string(e.what());
+        }
+        notes.push_back(note + "\n");
+    }
+    const std::string failures = generator.Failures(batches, s_db->Query(QuotedTextBatches::kSelectRows),
+                                                    [&](std::size_t i) { return notes[i]; });
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // A batch that needs the wrapping for its quoted text and also writes an escape as code cannot

@@ -3,6 +3,7 @@
 #include "sync/EngineState.h"
 #include "sync/server/ServerSetupScripts.h"
 #include "tests/fixtures/pg/DollarAfterUnderscore.h"
+#include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/pg/TestDatabase.h"
 #include "tests/fixtures/support/Scratch.h"
 #include "tests/fixtures/ui/RecordingUi.h"
@@ -253,6 +254,23 @@ TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
     }
     EXPECT_TRUE(RunBackEndScript(db, "dollar.Sys", script)) << m_ui.LastStatus();
     EXPECT_EQ(db.Query("select n, t from note order by n"), test::kDollarAfterUnderscoreRows);
+}
+
+// Generated batches in one script: the server stores every text as its batch wrote it.
+TEST_F(SetupScripts, GeneratedBatchesReachTheServerByteForByte)
+{
+    TestDatabase db("setup_generated");
+    db.Exec(test::QuotedTextBatches::kCreateTable);
+    test::QuotedTextBatches generator(38202, test::QuotedTextBatches::Shape::Script);
+    std::vector<test::GeneratedBatch> batches;
+    std::string script;
+    for (int i = 0; i < 300; ++i) {
+        batches.push_back(generator.Next());
+        script += batches.back().sql + "\r\nGO\r\n";
+    }
+    EXPECT_TRUE(RunBackEndScript(db, "generated.Sys", script)) << m_ui.LastStatus();
+    const std::string failures = generator.Failures(batches, db.Query(test::QuotedTextBatches::kSelectRows));
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // A batch with a marker runs inside a function, where such a statement cannot: it fails with the
