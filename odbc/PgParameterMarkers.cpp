@@ -5,15 +5,12 @@
 namespace drovetta {
 
 PgParameterMarkers::PgParameterMarkers(std::string_view sql, bool backslashQuotes)
-    : PgParameterMarkers(sql, PgSqlReading(sql, PgSqlReading::Reader::Driver, backslashQuotes))
 {
-}
-
-PgParameterMarkers::PgParameterMarkers(std::string_view sql, const PgSqlReading& driverReading)
-    : m_endsInLineComment(driverReading.EndsInLineComment())
-{
+    const PgSqlReading rewrite(sql, PgSqlReading::Reader::Driver, backslashQuotes);
+    const PgSqlReading count(sql, PgSqlReading::Reader::DriverCount, backslashQuotes);
+    m_endsInLineComment = rewrite.EndsInLineComment();
     for (std::size_t i = 0; i < sql.size(); ++i) {
-        if (sql[i] == '?' && driverReading.At(i) == PgSqlReading::Part::Code) {
+        if (sql[i] == '?' && (rewrite.At(i) == PgSqlReading::Part::Code || count.At(i) == PgSqlReading::Part::Code)) {
             m_positions.push_back(i);
         }
     }

@@ -15,18 +15,25 @@ bool IsDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
-// A byte of a name: a "$" right after one opens no dollar quote, and an "E" right after one
-// begins no escape string for the server.
+// A byte of a name. For the server a "$" right after one opens no dollar quote, and an "E" right
+// after one begins no escape string; for the driver one goes on with a name begun.
 bool IsNameByte(unsigned char c)
 {
     return IsAsciiLetter(c) || IsDigit(c) || c >= 0x80 || c == '_' || c == '$';
 }
 
+// A byte that begins a name for the driver; "_" does not, so a "$" after an "_" that follows no
+// name may open a dollar quote.
+bool IsNameStart(unsigned char c)
+{
+    return IsAsciiLetter(c) || IsDigit(c) || c >= 0x80;
+}
+
 // A byte that may stand in a dollar-quote tag, `first` in it or later.
 bool IsTagByte(unsigned char c, bool first, PgSqlReading::Reader reader)
 {
-    if (reader == PgSqlReading::Reader::Driver) {
-        return IsAsciiLetter(c) || IsDigit(c) || c >= 0x80;
+    if (reader != PgSqlReading::Reader::Server) {
+        return IsNameStart(c);
     }
     return IsAsciiLetter(c) || c >= 0x80 || c == '_' || (IsDigit(c) && !first);
 }
@@ -105,7 +112,7 @@ std::size_t EndOfServerString(std::string_view sql, std::size_t from, bool backs
 }
 
 // Just past the "*/" that ends a comment, looked for from `firstClose` on: the server starts
-// after the opening "/*", while the driver lets its "*" close the comment too.
+// after the opening "/*", while the driver, rewriting the text, lets its "*" close the comment too.
 std::size_t EndOfBlockComment(std::string_view sql, std::size_t firstClose)
 {
     int depth = 1;
@@ -145,7 +152,7 @@ std::size_t EndOfDollarQuote(std::string_view sql, std::size_t start, PgSqlReadi
 bool OpensEscapeString(std::string_view sql, std::size_t offset, PgSqlReading::Reader reader)
 {
     const unsigned char before = Before(sql, offset);
-    if (reader == PgSqlReading::Reader::Driver) {
+    if (reader != PgSqlReading::Reader::Server) {
         return before == 'E';
     }
     return (before == 'E' || before == 'e') && !IsNameByte(Before(sql, offset - 1));
@@ -156,12 +163,16 @@ bool OpensEscapeString(std::string_view sql, std::size_t offset, PgSqlReading::R
 PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQuotes) : m_parts(sql.size(), Part::Code)
 {
     const bool server = reader == Reader::Server;
+    bool inName = false; // the driver's: inside a name, where a "$" opens no dollar quote
     std::size_t i = 0;
     while (i < sql.size()) {
         const char c = sql[i];
         std::size_t end = i + 1;
         Part part = Part::Code;
-        if (c == '\'') {
+        inName = inName && IsNameByte(static_cast<unsigned char>(c));
+        if (inName) {
+            // Part of the name.
+        } else if (c == '\'') {
             const bool escapes = backslashQuotes || OpensEscapeString(sql, i, reader);
             end = server ? EndOfServerString(sql, i + 1, escapes) : EndOfQuoted(sql, i + 1, '\'', escapes);
             part = Part::Quoted;
@@ -174,11 +185,13 @@ PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQu
             end = m_endsInLineComment ? sql.size() : lineEnd + 1;
             part = Part::Comment;
         } else if (sql.compare(i, 2, "/*") == 0) {
-            end = EndOfBlockComment(sql, server ? i + 2 : i + 1);
+            end = EndOfBlockComment(sql, reader == Reader::Driver ? i + 1 : i + 2);
             part = Part::Comment;
-        } else if (c == '$' && !IsNameByte(Before(sql, i))) {
+        } else if (c == '$' && (!server || !IsNameByte(Before(sql, i)))) {
             end = EndOfDollarQuote(sql, i, reader);
             part = end > i + 1 ? Part::Quoted : Part::Code;
+        } else if (!server) {
+            inName = IsNameStart(static_cast<unsigned char>(c));
         }
         std::fill(m_parts.begin() + static_cast<std::ptrdiff_t>(i), m_parts.begin() + static_cast<std::ptrdiff_t>(end),
                   part);

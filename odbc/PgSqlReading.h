@@ -7,31 +7,35 @@
 namespace drovetta {
 
 // Which bytes of a PostgreSQL statement text are code, quoted text (a string, a quoted name, a
-// dollar quote) or comment, as one of two readers takes them.
+// dollar quote) or comment, as one of three readers takes them.
 //
 // The server reads the text by its grammar: "E'" or "e'" opens an escape string where the "E"
 // begins a word; backslashes escape in escape strings, and in plain strings while
 // standard_conforming_strings is off; a doubled quote stays inside, and a string goes on, in
 // the same mode, at a quote that follows it across white space holding a line break. "--" runs
 // to a line feed or a carriage return; "/*" comments nest, each "/*" and "*/" taken whole. A
-// dollar-quote tag is letters, digits, "_" and non-ASCII bytes, not beginning with a digit.
+// dollar-quote tag is letters, digits, "_" and non-ASCII bytes, not beginning with a digit, and
+// "$" opens a dollar quote only where it follows no letter, digit, "_", "$" or non-ASCII byte.
 //
-// The PostgreSQL ODBC driver, which looks for parameter markers and ODBC escapes in what it
-// takes for code, reads the text its own way:
+// The PostgreSQL ODBC driver reads the text twice, first to count its parameter markers, then
+// to rewrite it (markers and ODBC escapes in what it takes for code), each time its own way:
 // - a quote right after an upper-case "E" opens an escape string, whatever stands before the "E"
 //   ("LIKE'\'" opens one); "e'" does not. Other strings take backslash escapes only while the
 //   server's standard_conforming_strings is off. A doubled quote ends the string and opens another.
 // - A quoted name "..." takes no escapes.
 // - "--" runs to a line feed; a carriage return does not end it.
-// - "/*" comments nest. The "*" of the "/*" that opens the outermost comment also counts towards
-//   a "*/" ("/*/" opens and closes it); a "/*" inside a comment opens a level with both its
-//   characters ("/*/" there opens one level, its last "/" plain text).
-// - a dollar-quote tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag).
-// For both, "$" opens a dollar quote only where it follows no letter, digit, "_", "$" or
-// non-ASCII byte, and the quote runs to the next "$tag$".
+// - "/*" comments nest, each "/*" and "*/" inside one taken whole. When rewriting, the "*" of
+//   the "/*" that opens the outermost comment also counts towards a "*/" ("/*/" opens and closes
+//   it); when counting, that "/*" is taken whole too.
+// - A name begins at a letter, digit or non-ASCII byte of code and runs on through those, "_"
+//   and "$"; an "_" begins none. Outside a name any "$" opens a dollar quote where a tag and a
+//   "$" follow, also after an "_" or after another dollar quote ("_$$" opens one, "a_$$" none).
+//   A tag is letters, digits and non-ASCII bytes (a tag holding "_" is no tag).
+// A dollar quote runs to the next "$tag$".
 class PgSqlReading {
 public:
-    enum class Reader { Server, Driver };
+    // Driver: the driver rewriting the text; DriverCount: the driver counting its markers.
+    enum class Reader { Server, Driver, DriverCount };
     enum class Part : unsigned char { Code, Quoted, Comment };
 
     // `backslashQuotes`: the server reads backslash escapes in plain strings

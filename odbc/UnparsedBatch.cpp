@@ -20,17 +20,18 @@ std::string FreeTag(const std::string& stem, const std::string& body)
     }
 }
 
-// Whether the driver, reading `batch` as `driver` says, would take a brace that the server reads
-// as quoted text for part of an ODBC escape, and rewrite it.
-bool RewritesQuotedBraces(const std::string& batch, const PgSqlReading& driver, bool backslashQuotes)
+// Whether the driver, rewriting `batch`, would take a brace that the server reads as quoted text
+// or comment for part of an ODBC escape, and rewrite it or refuse the batch.
+bool ReadsBracesOutOfCode(const std::string& batch, bool backslashQuotes)
 {
     if (batch.find_first_of("{}") == std::string::npos) {
         return false;
     }
+    const PgSqlReading driver(batch, PgSqlReading::Reader::Driver, backslashQuotes);
     const PgSqlReading server(batch, PgSqlReading::Reader::Server, backslashQuotes);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if ((batch[i] == '{' || batch[i] == '}') && driver.At(i) == PgSqlReading::Part::Code &&
-            server.At(i) == PgSqlReading::Part::Quoted) {
+            server.At(i) != PgSqlReading::Part::Code) {
             return true;
         }
     }
@@ -57,12 +58,11 @@ std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch,
     if (dialect != SqlDialectKind::PostgreSql) {
         return batch;
     }
-    const PgSqlReading driver(batch, PgSqlReading::Reader::Driver, backslashQuotes);
-    if (!PgParameterMarkers(batch, driver).Positions().empty() ||
-        RewritesQuotedBraces(batch, driver, backslashQuotes)) {
+    const PgParameterMarkers markers(batch, backslashQuotes);
+    if (!markers.Positions().empty() || ReadsBracesOutOfCode(batch, backslashQuotes)) {
         return ForPostgreSql(batch);
     }
-    return driver.EndsInLineComment() ? batch + "\n" : batch;
+    return markers.EndsInLineComment() ? batch + "\n" : batch;
 }
 
 std::string UnparsedBatch::ForPostgreSql(const std::string& batch)

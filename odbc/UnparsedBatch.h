@@ -16,7 +16,8 @@ class OdbcConnection;
 // for a quote. It also rewrites what it takes for ODBC escapes ("{d '...'}", "{fn ...}",
 // "{call ...}", "{oj ...}"; a "}" alone is dropped, any other "{" refused) wherever it reads
 // code, which is right for escapes the script means, but alters text the server reads as
-// quoted where the driver misreads the quoting ($note_1$...$note_1$, a JSON text under $_$). The
+// quoted, or refuses a comment, where the driver misreads the quoting ($note_1$...$note_1$, a
+// JSON text under $_$, a "$$" it opens in "$_$$_$" or a name "_$$", a comment "/*/ { */"). The
 // driver offers no way to switch its escape scan off (it accepts SQL_ATTR_NOSCAN and goes on
 // scanning). Such a batch travels wrapped inside dollar quotes the driver does know, where it
 // looks for neither, and the server runs it whole with EXECUTE in an anonymous block. Any other

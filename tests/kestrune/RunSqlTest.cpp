@@ -2,6 +2,8 @@
 #include "KestruneTestSupport.h"
 
 #include "kestrune.h"
+#include "tests/fixtures/pg/DollarAfterUnderscore.h"
+#include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/websim/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 namespace kestrune::test {
 namespace {
 namespace fs = std::filesystem;
+using drovetta::test::GeneratedBatch;
+using drovetta::test::QuotedTextBatches;
 using drovetta::test::TestDatabase;
 
 const Box kLoginFailed{"Login failed..", 48, "Error"};
@@ -873,8 +877,8 @@ TEST_F(RunSqlTest, AVacuumWithAQuestionInItsCommentInstalls)
 }
 
 // Text the server reads as quoted reaches it byte for byte, also where the driver would take it
-// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
-// by the driver as before, and a VACUUM runs as it stands beside them.
+// for ODBC escapes (a dollar quote whose tag holds "_", a "$" after an "_"); an escape written as
+// code is rewritten by the driver as before, and a VACUUM runs as it stands beside them.
 TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
 {
     Db().Exec("drop table if exists note; create table note (id int, body text)");
@@ -886,6 +890,29 @@ TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
               (std::vector<std::vector<std::string>>{
                   {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
     EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
+
+    // A "$" after an "_" that begins no name opens a dollar quote for the driver.
+    Db().Exec(std::string("drop table note; ") + drovetta::test::kDollarAfterUnderscoreTable);
+    NewObject();
+    InstallAfterDeletedRows("dollar", drovetta::test::kDollarAfterUnderscoreBatches);
+    EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDollarAfterUnderscoreRows);
+}
+
+// Generated batches in one script, each run on its own: the server stores every text as its
+// batch wrote it.
+TEST_F(RunSqlTest, GeneratedBatchesReachTheServerByteForByte)
+{
+    Db().Exec(std::string("drop table if exists quoted; ") + QuotedTextBatches::kCreateTable);
+    QuotedTextBatches generator(38203, QuotedTextBatches::Shape::Script);
+    std::vector<GeneratedBatch> batches;
+    std::vector<std::string> script;
+    for (int i = 0; i < 300; ++i) {
+        batches.push_back(generator.Next());
+        script.push_back(batches.back().sql);
+    }
+    InstallAfterDeletedRows("generated", script);
+    const std::string failures = generator.Failures(batches, Db().Query(QuotedTextBatches::kSelectRows));
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // Nested comments as the driver reads them: a "/*" inside a comment opens a level with both its

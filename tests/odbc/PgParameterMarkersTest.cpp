@@ -104,6 +104,23 @@ const Case kCases[] = {
     {"select 1 as a$$, body @ 'a' as b$$ from doc"},
     {"select 1 as a$$$, body @ 'a' as b$$$ from doc"},
     {"select 1+$a$1$a$::int, body @ 'a' from doc"},
+    // A name begins at a letter, digit or non-ASCII byte, never at an "_": a "$" after an "_"
+    // that begins no name opens a dollar quote.
+    {"select 1 as _$$, body ? 'a' as b_$$ from doc"},
+    {"select 1 as _$a$, body ? 'a' as b_$a$ from doc"},
+    {"select $_$$_$, body ? 'a' as _$$ from doc"},
+    {"select 1 as __$$, body ? 'a' as b_$$ from doc"},
+    {"select 1 as \"x\"_$$, body ? 'a' as b_$$ from doc"},
+    {"select 1 as a_$$, body @ 'a' as b_$$ from doc"},
+    {"select 1 as x9_$$, body @ 'a' as b_$$ from doc"},
+    {"select 1 as \xC3\xA9_$$, body @ 'a' as b_$$ from doc"},
+    {"select 1 as a$b_$$, body @ 'a' as b_$$ from doc"},
+    {"select 1 as _a$$, body @ 'a' as b$$ from doc"},
+    // After a dollar quote, a "$" opens another.
+    {"select $a$x$a$$$ ? $$"},
+    // Counting, the driver takes the "/*" of "/*/" whole: the "?" it counts in this update (run
+    // through no cursor) fails it, although rewriting it reads the "?" as quoted.
+    {"update doc set id = id /*/ ' */ where body @ 'a' -- '"},
     // Unterminated: the rest of the text is inside.
     {"select '?"},
     {"select \"?"},

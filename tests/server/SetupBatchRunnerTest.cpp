@@ -2,6 +2,8 @@
 #include "odbc/BackEndDriver.h"
 #include "sync/EngineState.h"
 #include "sync/server/ServerSetupScripts.h"
+#include "tests/fixtures/pg/DollarAfterUnderscore.h"
+#include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/pg/TestDatabase.h"
 #include "tests/fixtures/support/Scratch.h"
 #include "tests/fixtures/ui/RecordingUi.h"
@@ -221,8 +223,9 @@ TEST_F(SetupScripts, BatchesWhoseQuestionMarksAreNoMarkersRunAsTheyStand)
 }
 
 // Text the server reads as quoted reaches it byte for byte, also where the driver would take it
-// for ODBC escapes (a dollar quote whose tag holds "_"); an escape written as code is rewritten
-// by the driver as before, and a statement that cannot run in a function runs beside them.
+// for ODBC escapes (a dollar quote whose tag holds "_", a "$" after an "_"); an escape written as
+// code is rewritten by the driver as before, and a statement that cannot run in a function runs
+// beside them.
 TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
 {
     TestDatabase db("setup_quoted");
@@ -242,6 +245,32 @@ TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
               (std::vector<std::vector<std::string>>{
                   {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
     EXPECT_EQ(NoFunctionState(db), "true | 0 | n1,n2 | -");
+
+    // A "$" after an "_" that begins no name opens a dollar quote for the driver.
+    db.Exec(std::string("drop table note; ") + test::kDollarAfterUnderscoreTable);
+    std::string script;
+    for (const std::string& batch : test::kDollarAfterUnderscoreBatches) {
+        script += batch + "\r\nGO\r\n";
+    }
+    EXPECT_TRUE(RunBackEndScript(db, "dollar.Sys", script)) << m_ui.LastStatus();
+    EXPECT_EQ(db.Query("select n, t from note order by n"), test::kDollarAfterUnderscoreRows);
+}
+
+// Generated batches in one script: the server stores every text as its batch wrote it.
+TEST_F(SetupScripts, GeneratedBatchesReachTheServerByteForByte)
+{
+    TestDatabase db("setup_generated");
+    db.Exec(test::QuotedTextBatches::kCreateTable);
+    test::QuotedTextBatches generator(38202, test::QuotedTextBatches::Shape::Script);
+    std::vector<test::GeneratedBatch> batches;
+    std::string script;
+    for (int i = 0; i < 300; ++i) {
+        batches.push_back(generator.Next());
+        script += batches.back().sql + "\r\nGO\r\n";
+    }
+    EXPECT_TRUE(RunBackEndScript(db, "generated.Sys", script)) << m_ui.LastStatus();
+    const std::string failures = generator.Failures(batches, db.Query(test::QuotedTextBatches::kSelectRows));
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // A batch with a marker runs inside a function, where such a statement cannot: it fails with the
