@@ -1,0 +1,797 @@
+// The fake adb's device shell checked against the real shells it stands for. Each generated
+// case lays a random storage (folders, files, relative links to folders and files, some of
+// them dangling) on the fake's device and in a plain folder, runs one random line of the
+// device-shell grammar the console speaks (simple commands joined by "&&" and "||") through
+// the fake and through each real shell, and compares what they print, whether they succeed
+// and the storage they leave. The real shells run the line with every device path put below
+// their folder, started in it, with only the commands of their handheld on PATH:
+//   mksh with toybox          an Android handheld
+//   dash with toybox          another POSIX shell over the same commands
+//   busybox sh with busybox   an older handheld whose commands are busybox's
+// Where the real shells disagree among themselves, the fake answers as mksh does. Error
+// messages differ between shells and are never compared.
+#include "foundation/process/ProcessRunner.h"
+#include "sync/transfer/DeviceShellQuote.h"
+#include "tests/fixtures/fake_adb/FakeAdbHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace drovetta;
+using namespace drovetta::test;
+
+namespace {
+
+constexpr std::uint64_t kSeed = 20240611;
+constexpr int kCases = 2000;
+
+// The same cases on every machine: the engine is fixed by the standard, its distributions
+// are not, so none is used.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_engine(seed) {}
+    size_t Below(size_t n) { return static_cast<size_t>(m_engine() % n); }
+    bool Chance(int percent) { return Below(100) < static_cast<size_t>(percent); }
+    template <class T> const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// A storage as it stands: each path below its root ("sdcard/a") with its kind and what it
+// holds: 'd' a folder, 'f' a file and its bytes, 'l' a link and its target as written.
+struct Node {
+    char kind = 'd';
+    std::string data;
+    bool operator==(const Node&) const = default;
+};
+using Tree = std::map<std::string, Node>;
+
+std::string Parent(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+Tree Snapshot(const fs::path& root)
+{
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().lexically_relative(root).generic_string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status)) {
+            tree[path] = {'l', fs::read_symlink(entry.path()).string()};
+        } else if (fs::is_directory(status)) {
+            tree[path] = {'d', ""};
+        } else {
+            tree[path] = {'f', ReadWholeFile(entry.path())};
+        }
+    }
+    return tree;
+}
+
+// Lays `tree` in `root`, emptied first; a map lists a folder before what it holds.
+void Lay(const fs::path& root, const Tree& tree)
+{
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& [path, node] : tree) {
+        if (node.kind == 'd') {
+            fs::create_directory(root / path);
+        } else if (node.kind == 'f') {
+            WriteWholeFile(root / path, node.data);
+        } else {
+            fs::create_symlink(node.data, root / path);
+        }
+    }
+}
+
+std::string Describe(const Tree& tree)
+{
+    std::string text;
+    for (const auto& [path, node] : tree) {
+        text += "  /" + path + (node.kind == 'd' ? "/" : node.kind == 'f' ? " = " + node.data : " -> " + node.data);
+        text += '\n';
+    }
+    return text;
+}
+
+// Where `path` (names below the root joined by "/") leads in `tree`, its links followed as
+// the kernel follows them; none when it leads nowhere.
+std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links = 0)
+{
+    std::string at;
+    std::istringstream names(path);
+    std::string name;
+    while (std::getline(names, name, '/')) {
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            at = Parent(at);
+            continue;
+        }
+        const auto found = tree.find(Join(at, name));
+        if (found == tree.end() || links > 8) {
+            return std::nullopt;
+        }
+        if (found->second.kind != 'l') {
+            at = found->first;
+            continue;
+        }
+        const std::optional<std::string> target = Follow(tree, Join(at, found->second.data), links + 1);
+        if (!target) {
+            return std::nullopt;
+        }
+        at = *target;
+    }
+    return at;
+}
+
+// The names a storage is made of: some differ only in case (the device keeps it), one starts
+// with a dot (a pattern leaves it out), two need quoting.
+const std::vector<std::string> kNames = {"a", "A", "b", "db", "Db", "x", ".mark", "my file", "it's"};
+
+// A random storage below /sdcard. Links are relative, as on the device; a link's target never
+// climbs more than one folder and names more folders than it climbs, so that wherever the
+// line moves a link, a path that stays below /sdcard as written never leads through it above
+// the storage's "/" (which the real shells' folder, unlike the device's "/", has).
+Tree MakeTree(Random& random)
+{
+    Tree tree{{"sdcard", {'d', ""}}};
+    std::vector<std::string> folders{"sdcard"};
+    // A new name in a folder no deeper than /sdcard/a/b/c.
+    const auto freeName = [&](std::string& path) {
+        const std::string& folder = random.Pick(folders);
+        path = Join(folder, random.Pick(kNames));
+        return std::count(folder.begin(), folder.end(), '/') < 3 && tree.count(path) == 0;
+    };
+    std::string path;
+    for (size_t i = 3 + random.Below(5); i > 0; --i) {
+        if (freeName(path)) {
+            tree[path] = {'d', ""};
+            folders.push_back(path);
+        }
+    }
+    int files = 0;
+    for (size_t i = 2 + random.Below(4); i > 0; --i) {
+        if (freeName(path)) {
+            tree[path] = {'f', "file " + std::to_string(++files)};
+        }
+    }
+    for (size_t i = 1 + random.Below(4); i > 0; --i) {
+        if (!freeName(path)) {
+            continue;
+        }
+        // Anything there, something through a link to a folder, or a name that is not there.
+        std::vector<std::string> targets;
+        for (const auto& [existing, node] : tree) {
+            targets.push_back(existing);
+            const std::optional<std::string> folder = node.kind == 'l' ? Follow(tree, existing) : std::nullopt;
+            for (const auto& [inside, innerNode] : tree) {
+                if (folder && !folder->empty() && Parent(inside) == *folder) {
+                    targets.push_back(existing + inside.substr(folder->size()));
+                }
+            }
+        }
+        std::string target = random.Pick(targets);
+        if (random.Chance(25)) {
+            target = Join(random.Chance(50) ? target : Parent(target), "gone");
+        }
+        const fs::path relative = fs::path(target).lexically_relative(Parent(path));
+        int up = 0;
+        int down = 0;
+        for (const fs::path& part : relative) {
+            up += part == ".." ? 1 : 0;
+            down += part != ".." && part != "." ? 1 : 0;
+        }
+        if (up <= 1 && down > up && relative != ".") {
+            tree[path] = {'l', relative.generic_string()};
+        }
+    }
+    return tree;
+}
+
+// One word of a line as the console passes it to adb, and as a real shell gets it: a device
+// path there is put below the shell's folder.
+struct LineWord {
+    std::string device;
+    std::string real;
+};
+
+struct Line {
+    std::vector<LineWord> words;
+    std::string Device() const { return Joined(&LineWord::device); }
+    std::string Real() const { return Joined(&LineWord::real); }
+    std::string Joined(std::string LineWord::*text) const
+    {
+        std::string line;
+        for (const LineWord& word : words) {
+            line += (line.empty() ? "" : " ") + word.*text;
+        }
+        return line;
+    }
+};
+
+// Writes random lines of the device-shell grammar over the paths of one storage.
+class LineMaker {
+public:
+    LineMaker(Random& random, const Tree& tree, std::string realRoot)
+        : m_random(random), m_tree(tree), m_realRoot(std::move(realRoot))
+    {
+    }
+
+    Line Make()
+    {
+        for (size_t i = 1 + m_random.Below(4); i > 0; --i) {
+            if (!m_line.words.empty()) {
+                Word(m_random.Chance(80) ? "&&" : "||");
+            }
+            Unit();
+        }
+        return m_line;
+    }
+
+private:
+    void Word(const std::string& word) { m_line.words.push_back({word, word}); }
+    void Words(const std::vector<std::string>& words)
+    {
+        for (const std::string& word : words) {
+            Word(word);
+        }
+    }
+
+    // A device path, quoted one of the ways a shell reads; `pattern`: followed by an unquoted
+    // "*" that stands for everything in the folder.
+    void PathWord(const std::string& path, bool pattern = false)
+    {
+        const size_t style = pattern ? 0 : m_random.Below(6);
+        const auto quote = [style](const std::string& text) {
+            if (style == 4) {
+                return "\"" + text + "\"";
+            }
+            if (style == 5) {
+                std::string escaped;
+                for (const char c : text) {
+                    escaped += (c == ' ' || c == '\'' ? "\\" : "") + std::string(1, c);
+                }
+                return escaped;
+            }
+            return DeviceShellQuote(text);
+        };
+        const std::string star = pattern ? "*" : "";
+        m_line.words.push_back({quote(path) + star, quote(m_realRoot + path) + star});
+    }
+
+    // A word for echo that names its answer ("y0", "n0" ...), each one once in a line.
+    std::string Marker(const char* letter) { return letter + std::to_string(m_markers++); }
+
+    // A path below /sdcard: existing and missing names, links, ".", ".." that never climbs
+    // above /sdcard, "//" and a trailing "/".
+    std::string Path()
+    {
+        std::string path = "/sdcard";
+        std::optional<std::string> at = "sdcard";
+        int depth = 0;
+        for (size_t i = m_random.Chance(5) ? 0 : 1 + m_random.Below(4); i > 0; --i) {
+            // Mostly a path ends where it reaches a file or nothing.
+            const auto reached = at ? m_tree.find(*at) : m_tree.end();
+            if ((reached == m_tree.end() || reached->second.kind == 'f') && m_random.Chance(80)) {
+                break;
+            }
+            std::string name;
+            if (m_random.Chance(7)) {
+                name = ".";
+            } else if (depth > 0 && m_random.Chance(12)) {
+                name = "..";
+                depth -= 1;
+            } else {
+                std::vector<std::string> inside;
+                for (const auto& [existing, node] : m_tree) {
+                    if (at && Parent(existing) == *at) {
+                        inside.push_back(existing.substr(at->size() + 1));
+                    }
+                }
+                name = inside.empty() || m_random.Chance(10) ? m_random.Pick(kNames) : m_random.Pick(inside);
+                depth += 1;
+            }
+            at = at ? Follow(m_tree, Join(*at, name)) : std::nullopt;
+            path += (m_random.Chance(8) ? "//" : "/") + name;
+        }
+        return path + (m_random.Chance(12) ? "/" : "");
+    }
+
+    void Condition()
+    {
+        if (m_random.Chance(20)) {
+            PathWord(Path());
+            Word("-ef");
+            PathWord(Path());
+            return;
+        }
+        Word(m_random.Pick(std::vector<std::string>{"-e", "-f", "-d"}));
+        PathWord(Path());
+    }
+
+    void Test(bool negated)
+    {
+        Word("test");
+        if (negated) {
+            Word("!");
+        }
+        Condition();
+    }
+
+    void Unit()
+    {
+        switch (m_random.Below(12)) {
+        case 0: // whether a path is there, as the console asks it
+            Test(m_random.Chance(30));
+            Words({"&&", "echo", Marker("y"), "||", "echo", Marker("n")});
+            return;
+        case 1: { // the same, each answer after its own test
+            const size_t at = m_line.words.size();
+            Test(true);
+            const std::vector<LineWord> condition(m_line.words.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                                                  m_line.words.end());
+            Words({"||", "echo", Marker("y"), "&&", "test"});
+            m_line.words.insert(m_line.words.end(), condition.begin(), condition.end());
+            Words({"||", "echo", Marker("n")});
+            return;
+        }
+        case 2: // where a folder is, its links resolved
+            Word("cd");
+            PathWord(Path());
+            Words({"&&", "pwd", "-P", "&&", "echo", Marker("r"), "||", "echo", Marker("n")});
+            return;
+        case 3: { // whether it is a folder, whether one can go in, and where it is
+            const std::string path = Path();
+            Words({"test", "!", "-d"});
+            PathWord(path);
+            Words({"||", "echo", Marker("d"), "&&", "cd"});
+            PathWord(path);
+            Words({"&&", "echo", Marker("b"), "&&", "pwd", "-P", "&&", "echo", Marker("r"), "||", "echo", Marker("x")});
+            return;
+        }
+        case 4: // a move only where nothing is in its way
+            Words({"test", "!", "-e"});
+            PathWord(Path());
+            Words({"&&", "mv"});
+            Operands(2);
+            return;
+        case 5: // a change made from a folder gone into, and where the shell is after it
+            Word("cd");
+            PathWord(Path());
+            Words({"&&", "echo", Marker("b"), "&&"});
+            Change();
+            Words({"||", "echo", Marker("x"), "&&", "pwd", "-P"});
+            return;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            Change();
+            return;
+        case 10:
+            Word("cd");
+            PathWord(Path());
+            return;
+        default:
+            if (m_random.Chance(50)) {
+                Words({"pwd", "-P"});
+            } else {
+                Words({"echo", Marker("e")});
+            }
+            return;
+        }
+    }
+
+    // A command that changes the storage.
+    void Change()
+    {
+        switch (m_random.Below(5)) {
+        case 0:
+            Word("mkdir");
+            if (m_random.Chance(40)) {
+                Word("-p");
+            }
+            Operands(1 + m_random.Below(2));
+            return;
+        case 1:
+            Word("rm");
+            if (m_random.Chance(25)) {
+                Word(m_random.Chance(50) ? "-r" : "-rf");
+                const std::string folder = Path();
+                PathWord(folder + (folder.back() == '/' ? "" : "/"), true);
+                return;
+            }
+            Word(m_random.Pick(std::vector<std::string>{"-r", "-f", "-rf"}));
+            Operands(1 + m_random.Below(2));
+            return;
+        case 2:
+            Word("rmdir");
+            Operands(1 + m_random.Below(2));
+            return;
+        case 3:
+            Word("mv");
+            if (m_random.Chance(50)) {
+                Word("-f");
+            }
+            Operands(2);
+            return;
+        default:
+            Word("cp");
+            Operands(2);
+            return;
+        }
+    }
+
+    void Operands(size_t count)
+    {
+        for (; count > 0; --count) {
+            PathWord(Path());
+        }
+    }
+
+    Random& m_random;
+    const Tree& m_tree;
+    std::string m_realRoot;
+    Line m_line;
+    int m_markers = 0;
+};
+
+// What a line did: its output, whether it succeeded, and the storage it left.
+struct Outcome {
+    std::string output;
+    bool succeeded = false;
+    Tree tree;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& outcome)
+{
+    return std::string(outcome.succeeded ? "succeeded" : "failed") + ", output:\n" + outcome.output +
+           "---\nstorage:\n" + Describe(outcome.tree);
+}
+
+ProcessResult Run(const std::vector<std::string>& argv, const fs::path& folder = {})
+{
+    ProcessOptions options;
+    options.workingDirectory = folder;
+    options.pollInterval = std::chrono::milliseconds(1);
+    return RunAndWait(argv, 20, {}, options);
+}
+
+// The real shell's output with its folder taken off the paths it printed, as the device
+// would print them.
+std::string AsOnDevice(const std::string& output, const std::string& realRoot)
+{
+    std::istringstream lines(output);
+    std::string line;
+    std::string mapped;
+    while (std::getline(lines, line)) {
+        if (line == realRoot) {
+            line = "/";
+        } else if (line.rfind(realRoot + "/", 0) == 0) {
+            line.erase(0, realRoot.size());
+        }
+        mapped += line + '\n';
+    }
+    return mapped;
+}
+
+fs::path OnPath(const std::string& program)
+{
+    std::istringstream folders(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && fs::exists(fs::path(folder) / program)) {
+            return fs::path(folder) / program;
+        }
+    }
+    return {};
+}
+
+// A real shell and the commands of its handheld.
+struct RealShell {
+    std::string name;
+    std::vector<std::string> start;
+    fs::path commands;
+};
+
+// The real shells, each with a folder of its handheld's commands, and the fake adb's home.
+class Shells {
+public:
+    explicit Shells(const fs::path& scratch) : m_scratch(scratch), m_fake(scratch / "fakeadb")
+    {
+        for (const char* program : {"mksh", "dash", "busybox", "toybox"}) {
+            m_programs[program] = OnPath(program);
+        }
+        m_shells = {{"mksh", {Program("mksh"), "-c"}, Commands("toybox")},
+                    {"dash", {Program("dash"), "-c"}, Commands("toybox")},
+                    {"busybox sh", {Program("busybox"), "sh", "-c"}, Commands("busybox")}};
+    }
+
+    // What is missing for the check, "" when nothing is.
+    std::string Missing() const
+    {
+        std::string missing;
+        for (const auto& [program, path] : m_programs) {
+            missing += path.empty() ? " " + program : "";
+        }
+        for (const char c : m_scratch.string()) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("/_.-").find(c) == std::string::npos) {
+                return "a scratch folder whose path needs no quoting: " + m_scratch.string();
+            }
+        }
+        return missing.empty() ? "" : "the real shells (scripts/install-packages installs them):" + missing;
+    }
+
+    const std::vector<RealShell>& All() const { return m_shells; }
+    const RealShell& Mksh() const { return m_shells.front(); }
+    std::string Program(const std::string& name) const { return m_programs.at(name).string(); }
+    const fs::path& Scratch() const { return m_scratch; }
+    FakeAdbHome& Fake() { return m_fake; }
+
+private:
+    // A folder holding the commands a line may call, from `multiCall` (toybox or busybox).
+    fs::path Commands(const std::string& multiCall)
+    {
+        const fs::path folder = m_scratch / ("commands-" + multiCall);
+        fs::create_directories(folder);
+        for (const char* command : {"mkdir", "rm", "rmdir", "mv", "cp"}) {
+            fs::remove(folder / command);
+            fs::create_symlink(m_programs[multiCall], folder / command);
+        }
+        return folder;
+    }
+
+    fs::path m_scratch;
+    FakeAdbHome m_fake;
+    std::map<std::string, fs::path> m_programs;
+    std::vector<RealShell> m_shells;
+};
+
+// One of the workers that run cases side by side: its own device on the fake adb and its own
+// folder for the real shells.
+class Bench {
+public:
+    Bench(Shells& shells, int number)
+        : m_shells(shells), m_serial("FAKESHELL" + std::to_string(number)),
+          m_realRoot((shells.Scratch() / ("real" + std::to_string(number))).string())
+    {
+        m_device = shells.Fake().AddDevice(m_serial);
+        shells.Fake().StorageKeepsCase(m_serial);
+    }
+
+    const std::string& RealRoot() const { return m_realRoot; }
+
+    // The line through the fake adb, on its device laid with `tree`; `statusZero`: a device
+    // without the shell protocol.
+    Outcome Fake(const Tree& tree, const Line& line, bool statusZero = false)
+    {
+        Lay(m_device, tree);
+        const fs::path marker = m_device.string() + ".status-0";
+        if (statusZero) {
+            m_shells.Fake().ShellStatusAlwaysZero(m_serial);
+        } else {
+            fs::remove(marker);
+        }
+        std::vector<std::string> argv{FakeAdbHome::Program().string(), "-s", m_serial, "shell"};
+        for (const LineWord& word : line.words) {
+            argv.push_back(word.device);
+        }
+        const ProcessResult result = Run(argv);
+        return {result.output, result.Succeeded(), Snapshot(m_device)};
+    }
+
+    // The line through a real shell, in a folder laid with `tree`; `merged`: its error output
+    // goes into its output, as on a terminal.
+    Outcome Real(const RealShell& shell, const Tree& tree, const Line& line, bool merged = false)
+    {
+        Lay(m_realRoot, tree);
+        std::vector<std::string> argv{"/usr/bin/env", "-i", "PATH=" + shell.commands.string(), "LC_ALL=C"};
+        if (merged) {
+            argv.insert(argv.end(), {m_shells.Program("dash"), "-c", "exec \"$0\" \"$@\" 2>&1"});
+        }
+        argv.insert(argv.end(), shell.start.begin(), shell.start.end());
+        argv.push_back(line.Real());
+        const ProcessResult result = Run(argv, m_realRoot);
+        return {AsOnDevice(result.output, m_realRoot), result.Succeeded(), Snapshot(m_realRoot)};
+    }
+
+private:
+    Shells& m_shells;
+    std::string m_serial;
+    fs::path m_device;
+    std::string m_realRoot;
+};
+
+// A generated case: its storage and its line.
+struct Case {
+    int number = 0;
+    Tree tree;
+    Line line;
+
+    Case(int n, const std::string& realRoot) : number(n)
+    {
+        Random random(kSeed + static_cast<std::uint64_t>(n));
+        tree = MakeTree(random);
+        line = LineMaker(random, tree, realRoot).Make();
+    }
+
+    std::string Text() const
+    {
+        return "seed " + std::to_string(kSeed) + ", case " + std::to_string(number) +
+               " (DROVETTA_FAKE_SHELL_CASE=" + std::to_string(number) + " replays it alone)\nline: " + line.Device() +
+               "\nstorage:\n" + Describe(tree);
+    }
+};
+
+// Checks `count` cases (or the one DROVETTA_FAKE_SHELL_CASE names) on a few benches side by
+// side; `check` gives what is wrong with a case, "" when nothing. Returns the cases found
+// wrong, the first few of them.
+std::map<int, std::string> CheckCases(Shells& shells, int count,
+                                      const std::function<std::string(Bench&, const Case&)>& check)
+{
+    constexpr int kMostFailures = 5;
+    const char* one = std::getenv("DROVETTA_FAKE_SHELL_CASE");
+    const int first = one != nullptr && *one != '\0' ? std::atoi(one) : 0;
+    const int end = one != nullptr && *one != '\0' ? first + 1 : count;
+    std::vector<std::unique_ptr<Bench>> benches;
+    for (unsigned i = 0; i < std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); ++i) {
+        benches.push_back(std::make_unique<Bench>(shells, static_cast<int>(i)));
+    }
+    std::mutex lock;
+    std::map<int, std::string> failures;
+    int next = first;
+    std::vector<std::thread> workers;
+    for (const auto& bench : benches) {
+        workers.emplace_back([&, &bench = *bench] {
+            for (;;) {
+                int number = 0;
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    if (next == end || failures.size() >= kMostFailures) {
+                        return;
+                    }
+                    number = next++;
+                }
+                const Case c(number, bench.RealRoot());
+                std::string wrong = check(bench, c);
+                if (!wrong.empty()) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    failures[number] = c.Text() + std::move(wrong);
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    return failures;
+}
+
+// The lines that answer the line's questions, in order: what its echo words and pwd -P print.
+// A run of error lines, whose words differ between shells, stands as one "(error)".
+std::vector<std::string> Answers(const std::string& output, const Line& line)
+{
+    std::vector<std::string> answers;
+    std::istringstream lines(output);
+    std::string text;
+    while (std::getline(lines, text)) {
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        const bool echoed = line.Device().find("echo " + text) != std::string::npos;
+        const bool path = !text.empty() && text[0] == '/' && text.find(": ") == std::string::npos;
+        if (echoed || path) {
+            answers.push_back(text);
+        } else if (answers.empty() || answers.back() != "(error)") {
+            answers.push_back("(error)");
+        }
+    }
+    return answers;
+}
+
+std::string Describe(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+fs::path Scratch()
+{
+    return fs::weakly_canonical(fs::path(std::getenv("DROVETTA_TEST_SCRATCH")) / "fake-shell");
+}
+
+} // namespace
+
+// For generated storages and lines: the fake prints what mksh, dash and busybox sh print
+// (pwd -P's paths as on the device), succeeds where they do and leaves the storage as they do.
+// Where they disagree among themselves it does as mksh does; the disagreements are shown.
+TEST(FakeShellAgainstRealShells, GeneratedLinesDoWhatTheRealShellsDo)
+{
+    Shells shells(Scratch());
+    ASSERT_EQ(shells.Missing(), "");
+    std::mutex lock;
+    std::map<int, std::string> disagreements;
+    const std::map<int, std::string> failures = CheckCases(shells, kCases, [&](Bench& bench, const Case& c) {
+        const Outcome fake = bench.Fake(c.tree, c.line);
+        std::map<std::string, Outcome> reals;
+        for (const RealShell& shell : shells.All()) {
+            reals[shell.name] = bench.Real(shell, c.tree, c.line);
+        }
+        const Outcome& mksh = reals[shells.Mksh().name];
+        std::string disagreement;
+        for (const auto& [name, outcome] : reals) {
+            if (!(outcome == mksh)) {
+                disagreement += name + " " + Describe(outcome);
+            }
+        }
+        if (!disagreement.empty()) {
+            const std::lock_guard<std::mutex> hold(lock);
+            disagreements[c.number] = c.Text() + "mksh " + Describe(mksh) + disagreement;
+        }
+        return fake == mksh ? std::string() : "fake adb " + Describe(fake) + "mksh " + Describe(mksh);
+    });
+    for (const auto& [number, failure] : failures) {
+        ADD_FAILURE() << failure;
+    }
+    std::cout << disagreements.size() << " cases where the real shells disagree (the fake does as mksh does)\n";
+    // The first few, to read.
+    int shown = 0;
+    for (const auto& [number, text] : disagreements) {
+        if (shown++ == 3) {
+            break;
+        }
+        std::cout << text << '\n';
+    }
+}
+
+// A handheld without the shell protocol: the fake's one stream holds what mksh writes to its
+// output and error output together, the same answers in the same order with its error lines
+// where mksh's are, and ends with status 0 whatever the line did.
+TEST(FakeShellAgainstRealShells, WithoutShellStatusTheOneStreamHoldsTheAnswersInOrder)
+{
+    Shells shells(Scratch());
+    ASSERT_EQ(shells.Missing(), "");
+    const std::map<int, std::string> failures = CheckCases(shells, kCases / 5, [&](Bench& bench, const Case& c) {
+        const Outcome fake = bench.Fake(c.tree, c.line, true);
+        const Outcome mksh = bench.Real(shells.Mksh(), c.tree, c.line, true);
+        const std::vector<std::string> fakeAnswers = Answers(fake.output, c.line);
+        const std::vector<std::string> mkshAnswers = Answers(mksh.output, c.line);
+        if (fake.succeeded && fake.tree == mksh.tree && fakeAnswers == mkshAnswers) {
+            return std::string();
+        }
+        return "fake adb (status " + std::string(fake.succeeded ? "0" : "not 0") + "):\n" + Describe(fakeAnswers) +
+               "---\nmksh:\n" + Describe(mkshAnswers) + "---\n" + (fake.tree == mksh.tree ? "" : "storages differ\n");
+    });
+    for (const auto& [number, failure] : failures) {
+        ADD_FAILURE() << failure;
+    }
+}
