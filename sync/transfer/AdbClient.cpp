@@ -140,6 +140,28 @@ private:
     std::vector<std::vector<Word>> m_words;
 };
 
+// Asks `count` numbered questions, `item(i, n)` the words of each, over as few shell lines as
+// need be (`run` runs one); `take(answers, n)` takes the answer to a line's question n, false
+// when the device gave none. Empty when every question was answered, else why not.
+std::string AskOverLines(const std::function<ProcessResult(const std::vector<std::string>&)>& run, size_t count,
+                         const std::function<std::vector<std::string>(size_t, const std::string&)>& item,
+                         const std::function<bool(const DeviceAnswers&, size_t)>& take, const std::string& unanswered)
+{
+    for (const ShellLine& line : ShellLinesOf({}, count, item, "&&")) {
+        const ProcessResult result = run(line.arguments);
+        if (!result.Succeeded()) {
+            return result.FailureText();
+        }
+        const DeviceAnswers answers(result.output, line.items);
+        for (size_t n = 0; n < line.items; ++n) {
+            if (!take(answers, n)) {
+                return unanswered + ": " + OneLineText(result.errorOutput + "\n" + result.output);
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 AdbClient::AdbClient(AdbSettings settings, Ui& ui) : m_settings(std::move(settings)), m_ui(ui) {}
@@ -260,26 +282,18 @@ DevicePathsFound AdbClient::ShellTests(const std::string& serial,
         return words;
     };
     DevicePathsFound found;
-    for (const ShellLine& line : ShellLinesOf({}, conditions.size(), item, "&&")) {
-        const ProcessResult result = RunOnDevice(serial, line.arguments);
-        if (!result.Succeeded()) {
-            found.exists.clear();
-            found.failure = result.FailureText();
-            return found;
-        }
-        const DeviceAnswers answers(result.output, line.items);
-        for (size_t n = 0; n < line.items; ++n) {
-            const std::vector<char> said = answers.Words(n);
-            if (said.size() != 1) {
-                found.exists.clear();
-                found.failure = "the device did not say which of its files exist: " +
-                                OneLineText(result.errorOutput + "\n" + result.output);
-                return found;
-            }
-            found.exists.push_back(said.front() == 'y');
-        }
+    found.failure = AskOverLines([&](const std::vector<std::string>& line) { return RunOnDevice(serial, line); },
+                                 conditions.size(), item,
+                                 [&](const DeviceAnswers& answers, size_t n) {
+                                     const std::vector<char> said = answers.Words(n);
+                                     found.exists.push_back(said.size() == 1 && said.front() == 'y');
+                                     return said.size() == 1;
+                                 },
+                                 "the device did not say which of its files exist");
+    found.known = found.failure.empty();
+    if (!found.known) {
+        found.exists.clear();
     }
-    found.known = true;
     return found;
 }
 
@@ -291,20 +305,14 @@ DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const st
     // line goes on to the next folder in every case.
     const auto item = [&](size_t i, const std::string& n) {
         const std::string folder = DeviceShellQuote(deviceFolders[i]);
-        return std::vector<std::string>{"test", "!",   "-d",   folder, "||", "echo", "d" + n, "&&",
-                                        "cd",   folder, "&&",  "echo", "b" + n, "&&", "pwd",  "-P",
-                                        "&&",   "echo", "r" + n, "||", "echo", "x" + n};
+        return std::vector<std::string>{"test", "!",    "-d",    folder, "||",    "echo", "d" + n, "&&",
+                                        "cd",   folder, "&&",    "echo", "b" + n, "&&",   "pwd",   "-P",
+                                        "&&",   "echo", "r" + n, "||",   "echo",  "x" + n};
     };
     DevicePhysicalPaths found;
-    for (const ShellLine& line : ShellLinesOf({}, deviceFolders.size(), item, "&&")) {
-        const ProcessResult result = RunOnDevice(serial, line.arguments);
-        if (!result.Succeeded()) {
-            found.physical.clear();
-            found.failure = result.FailureText();
-            return found;
-        }
-        const DeviceAnswers answers(result.output, line.items);
-        for (size_t n = 0; n < line.items; ++n) {
+    found.failure = AskOverLines(
+        [&](const std::vector<std::string>& line) { return RunOnDevice(serial, line); }, deviceFolders.size(), item,
+        [&](const DeviceAnswers& answers, size_t n) {
             const std::optional<std::string> resolved = answers.Between(n, 'b', 'r');
             const std::vector<char> said = answers.Words(n);
             const bool entered = said == std::vector<char>{'d', 'b', 'r'} || said == std::vector<char>{'b', 'r'};
@@ -313,14 +321,15 @@ DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const st
             } else if (said == std::vector<char>{'x'}) {
                 found.physical.emplace_back();
             } else {
-                found.physical.clear();
-                found.failure = "the device did not say where its folders are: " +
-                                OneLineText(result.errorOutput + "\n" + result.output);
-                return found;
+                return false;
             }
-        }
+            return true;
+        },
+        "the device did not say where its folders are");
+    found.known = found.failure.empty();
+    if (!found.known) {
+        found.physical.clear();
     }
-    found.known = true;
     return found;
 }
 

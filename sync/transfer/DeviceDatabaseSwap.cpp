@@ -233,9 +233,9 @@ DeviceDatabaseSwap::Settled DeviceDatabaseSwap::Complete(const State& state, Mod
     settled.done = Step(line);
     settled.newInPlace = settled.done || !state.addOnArriving;
     if (!settled.done) {
-        Fail(state.addOnArriving ? "the add-on a send brought could not be moved into place in " + m_addOnFolder +
-                                       ": " + m_failure
-                                 : "the handheld's earlier " + m_replaced + " could not be removed: " + m_failure);
+        Fail(state.addOnArriving
+                 ? "the add-on a send brought could not be moved into place in " + m_addOnFolder + ": " + m_failure
+                 : "the handheld's earlier " + m_replaced + " could not be removed: " + m_failure);
     } else if (mode == Mode::CutOff && state.replaced) {
         Note("A send to the handheld that did not finish had put its new database in place in " + m_folder +
              ": the send was completed" + (state.addOnArriving ? ", its add-on moved in," : "") +

@@ -1,5 +1,5 @@
-#include "AdbTestBench.h"
 #include "sync/transfer/DeviceFolderPlace.h"
+#include "AdbTestBench.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +46,9 @@ TEST(FakeAdbStorage, TheHandheldResolvesLinksAndSpellings)
         adb.ShellPhysical(kSerial, {"/storage/emulated/0/Lumo/databases", "/sdcard/Lumo//./databases/",
                                     "/sdcard/lumo/DATABASES", "/sdcard/Lumo/none", "/sdcard/Lumo/addon/../databases"});
     ASSERT_TRUE(found.known) << found.failure;
-    EXPECT_EQ(found.physical, (std::vector<std::optional<std::string>>{"/sdcard/Lumo/databases",
-                                                                       "/sdcard/Lumo/databases",
-                                                                       "/sdcard/lumo/DATABASES", std::nullopt,
-                                                                       "/sdcard/Lumo/databases"}));
+    EXPECT_EQ(found.physical, (std::vector<std::optional<std::string>>{
+                                  "/sdcard/Lumo/databases", "/sdcard/Lumo/databases", "/sdcard/lumo/DATABASES",
+                                  std::nullopt, "/sdcard/Lumo/databases"}));
 
     const DevicePathsFound same =
         adb.ShellSameFile(kSerial, "/sdcard/lumo/DATABASES", "/storage/emulated/0/Lumo/databases");
@@ -136,10 +135,8 @@ TEST(DeviceFolderPlace, AQuestionTheHandheldCouldNotAnswerIsNoAnswer)
         const char* folder;
     };
     const std::vector<Case> cases = {
-        {"pwd -P", "/sdcard/Lumo/databases/"},
-        {"pwd -P", "/sdcard/Lumo/addon/"},
-        {"*-ef", "/sdcard/lumo/DATABASES/"},
-        {"test", "/sdcard/lumo/DATABASES/"},
+        {"pwd -P", "/sdcard/Lumo/databases/"},      {"pwd -P", "/sdcard/Lumo/addon/"},
+        {"*-ef", "/sdcard/lumo/DATABASES/"},        {"test", "/sdcard/lumo/DATABASES/"},
         {"cd /sdcard/Lumo", "/sdcard/Lumo/addon/"},
     };
     for (const bool old : {false, true}) {

@@ -94,8 +94,8 @@ inline Command LocateQuery(const std::string& root)
         }
     }
     return AskEach(folders, [](const std::string& folder, const std::string& n) {
-        return Command{"test", "!",   "-d",   folder,  "||", "echo", "d" + n, "&&", "cd",   folder, "&&",
-                       "echo", "b" + n, "&&", "pwd",    "-P", "&&",   "echo", "r" + n, "||", "echo", "x" + n};
+        return Command{"test", "!",     "-d", folder, "||", "echo", "d" + n, "&&",    "cd", folder, "&&",
+                       "echo", "b" + n, "&&", "pwd",  "-P", "&&",   "echo",  "r" + n, "||", "echo", "x" + n};
     });
 }
 

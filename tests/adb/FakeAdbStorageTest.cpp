@@ -177,7 +177,8 @@ TEST(FakeAdbStorage, CommandsThatFailAfterActingOrPullTheCable)
 
 // Many paths to ask about or remove take several shell lines, each short enough for an older
 // handheld's adb ("shell:" and the line within 4096 bytes); every answer stands in its place
-// and every path listed goes, across each seam, and nothing else. Empty folders go after the files, a folder with something new in it stays.
+// and every path listed goes, across each seam, and nothing else. Empty folders go after the files, a folder with
+// something new in it stays.
 TEST(FakeAdbStorage, ManyPathsAreRemovedOverSeveralShortLines)
 {
     AdbTestBench bench("fake-many-paths");

@@ -103,8 +103,8 @@ TEST_F(AndroidHandheldShellTest, WhatTheHandheldCannotAnswerMovesNothing)
         SCOPED_TRACE(std::string(c.refused) + " refused" + (c.old ? ", no shell protocol" : ""));
         const std::string order = "OWN-" + std::to_string(++n);
         PutOwnHandheld(order);
-        const std::string databases = c.otherCase ? "/sdcard" + AsciiUpper(std::string(kDeviceRoot11).substr(7))
-                                                  : std::string(kDeviceRoot11);
+        const std::string databases =
+            c.otherCase ? "/sdcard" + AsciiUpper(std::string(kDeviceRoot11).substr(7)) : std::string(kDeviceRoot11);
         SetAddOnFolder(Section11(), databases + (c.otherCase ? "DATABASES/" : "databases/"));
         fs::remove_all(fake.DeviceFile(kSerial, std::string(kDeviceRoot11) + "addon"));
         fake.PutDeviceFile(kSerial, Folder(kDeviceRoot11) + "/Lumodroidaddson.DB", "own add-on");
