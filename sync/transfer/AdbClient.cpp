@@ -70,7 +70,7 @@ std::vector<ShellLine> ShellLinesOf(const std::vector<std::string>& head, size_t
     std::vector<ShellLine> lines;
     size_t length = 0;
     for (size_t i = 0; i < count; ++i) {
-        const bool fresh = lines.empty() || lines.back().items == 0;
+        const bool fresh = lines.empty();
         std::vector<std::string> words = item(i, std::to_string(fresh ? 0 : lines.back().items));
         if (!fresh && joint != nullptr) {
             words.insert(words.begin(), joint);

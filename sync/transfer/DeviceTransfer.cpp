@@ -230,18 +230,15 @@ void DeviceTransfer::GetSection(const DevicePathSet& section, bool deciding)
 
     m_ui.SetStatus(gettingStatus);
     std::string imagesFailure;
-    const Photos photos = GetImages(devImages, imagesFailure);
+    GetImages(devImages, imagesFailure);
     if (!imagesFailure.empty()) {
         const std::string pcImages = (m_paths.GetFromDevice() / "Images").string() + "/";
         m_ui.SetStatus(WithReason(std::string("Error ") + kErrNo + " getting data file from ANDROID to " + pcImages,
                                   imagesFailure));
     }
-    if (photos == Photos::Stayed) {
-        m_notes.push_back(PhotosStayed(devImages, imagesFailure));
-    }
 }
 
-DeviceTransfer::Photos DeviceTransfer::GetImages(const std::string& devImages, std::string& failure)
+void DeviceTransfer::GetImages(const std::string& devImages, std::string& failure)
 {
     // adb pulls a folder into an existing one as a folder of its own name: into an empty
     // folder first, so that these photos land beside those of earlier gets.
@@ -255,15 +252,16 @@ DeviceTransfer::Photos DeviceTransfer::GetImages(const std::string& devImages, s
     if (!pulled.Succeeded() || !fs::is_directory(arrived)) {
         fs::remove_all(staging);
         if (!pulled.Succeeded() && NotOnDevice(pulled)) {
-            return Photos::NoneThere;
+            return;
         }
         failure = pulled.Succeeded() ? devImages + " did not arrive" : pulled.FailureText();
-        // Photos stay on the handheld only where it says it has them.
+        // Nothing is said of photos the handheld does not say it has (one never reached has
+        // said nothing).
         const DevicePathsFound there = m_adb.ShellExisting(serial, {folder});
-        if (!there.known) {
-            return Photos::NotAsked;
+        if (there.known && there.exists[0]) {
+            m_notes.push_back(PhotosStayed(devImages, failure));
         }
-        return there.exists[0] ? Photos::Stayed : Photos::NoneThere;
+        return;
     }
     // What arrived, named as on the handheld: its files, and its folders (each folder's own
     // folders before it, the photo folder last).
@@ -287,7 +285,6 @@ DeviceTransfer::Photos DeviceTransfer::GetImages(const std::string& devImages, s
         m_adb.ShellRemoveFiles(serial, files);
     }
     m_adb.ShellRemoveEmptyFolders(serial, folders);
-    return Photos::Got;
 }
 
 bool DeviceTransfer::PullDatabaseSet(const std::string& devDb, const fs::path& staging, std::string& failure)
@@ -411,12 +408,11 @@ bool DeviceTransfer::SendSection(const DevicePathSet& section, DeviceDatabaseSwa
     // With the new database the handheld's photos are cleared, but only those the PC holds.
     const std::string devImages = section.PathIn + "images/";
     std::string imagesFailure;
-    const Photos photos = databaseSent ? GetImages(devImages, imagesFailure) : Photos::NotAsked;
+    if (databaseSent) {
+        GetImages(devImages, imagesFailure);
+    }
     if (!imagesFailure.empty()) {
         m_ui.SetStatus("The photos in " + devImages + " could not be got to the PC: " + imagesFailure);
-    }
-    if (photos == Photos::Stayed) {
-        m_notes.push_back(PhotosStayed(devImages, imagesFailure));
     }
     if (fs::is_regular_file(pc.PathCatalogOut)) {
         m_ui.SetStatus("Sending " + pc.PathCatalogOut + " from PC to " + section.PathCatalogOut + " on Android ...");

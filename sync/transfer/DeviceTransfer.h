@@ -60,17 +60,11 @@ private:
     // Pulls the section's database with its journal files into `staging`: true when the
     // database came and every journal file the handheld has came whole.
     bool PullDatabaseSet(const std::string& devDb, const std::filesystem::path& staging, std::string& failure);
-    // What became of the handheld's photos.
-    enum class Photos {
-        Got,       // on the PC, and only those left the handheld
-        NoneThere, // the handheld has no photo folder
-        Stayed,    // they did not arrive and stay on the handheld
-        NotAsked,  // the handheld could not be asked
-    };
     // Gets the photos of the device folder `devImages` into GetFromDevice/Images beside those
     // got before, and removes from the handheld, by name, those that are there now. `failure`
-    // says why they did not arrive.
-    Photos GetImages(const std::string& devImages, std::string& failure);
+    // says why they did not arrive; the closing box's notes say they stayed on the handheld
+    // when it says it has them.
+    void GetImages(const std::string& devImages, std::string& failure);
     Outcome SendToDevice(DeviceRegistration registration, SendSet sending);
     bool SendSection(const DevicePathSet& section, DeviceDatabaseSwap& swap, SendSet sending);
     // The section's settling and database swap on the handheld.
