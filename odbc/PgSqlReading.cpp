@@ -49,13 +49,27 @@ unsigned char Before(std::string_view sql, std::size_t offset)
     return offset > 0 ? ByteAt(sql, offset - 1) : '\0';
 }
 
+// The last byte a backslash at `backslash` escapes: the next byte for the server; for the driver
+// every non-ASCII byte after it and then one more.
+std::size_t LastEscaped(std::string_view sql, std::size_t backslash, PgSqlReading::Reader reader)
+{
+    std::size_t i = backslash + 1;
+    if (reader != PgSqlReading::Reader::Server) {
+        while (i < sql.size() && ByteAt(sql, i) >= 0x80) {
+            ++i;
+        }
+    }
+    return i;
+}
+
 // Just past the `quote` that ends a string or quoted name whose text starts at `from`; the end
 // of `sql` when none does.
-std::size_t EndOfQuoted(std::string_view sql, std::size_t from, char quote, bool backslashEscapes)
+std::size_t EndOfQuoted(std::string_view sql, std::size_t from, char quote, bool backslashEscapes,
+                        PgSqlReading::Reader reader)
 {
     for (std::size_t i = from; i < sql.size(); ++i) {
         if (backslashEscapes && sql[i] == '\\') {
-            ++i;
+            i = LastEscaped(sql, i, reader);
         } else if (sql[i] == quote) {
             return i + 1;
         }
@@ -95,7 +109,7 @@ std::size_t EndOfServerString(std::string_view sql, std::size_t from, bool backs
 {
     std::size_t i = from;
     for (;;) {
-        i = EndOfQuoted(sql, i, '\'', backslashEscapes);
+        i = EndOfQuoted(sql, i, '\'', backslashEscapes, PgSqlReading::Reader::Server);
         if (i >= sql.size()) {
             return sql.size();
         }
@@ -174,10 +188,10 @@ PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQu
             // Part of the name.
         } else if (c == '\'') {
             const bool escapes = backslashQuotes || OpensEscapeString(sql, i, reader);
-            end = server ? EndOfServerString(sql, i + 1, escapes) : EndOfQuoted(sql, i + 1, '\'', escapes);
+            end = server ? EndOfServerString(sql, i + 1, escapes) : EndOfQuoted(sql, i + 1, '\'', escapes, reader);
             part = Part::Quoted;
         } else if (c == '"') {
-            end = EndOfQuoted(sql, i + 1, '"', false);
+            end = EndOfQuoted(sql, i + 1, '"', false, reader);
             part = Part::Quoted;
         } else if (sql.compare(i, 2, "--") == 0) {
             const std::size_t lineEnd = sql.find_first_of(server ? "\n\r" : "\n", i + 2);

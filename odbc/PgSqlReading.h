@@ -17,11 +17,14 @@ namespace drovetta {
 // dollar-quote tag is letters, digits, "_" and non-ASCII bytes, not beginning with a digit, and
 // "$" opens a dollar quote only where it follows no letter, digit, "_", "$" or non-ASCII byte.
 //
-// The PostgreSQL ODBC driver reads the text twice, first to count its parameter markers, then
-// to rewrite it (markers and ODBC escapes in what it takes for code), each time its own way:
+// The PostgreSQL ODBC driver (the Unicode one: the text reaches it as UTF-8) reads the text
+// twice, first to count its parameter markers, then to rewrite it (markers and ODBC escapes in
+// what it takes for code), each time its own way:
 // - a quote right after an upper-case "E" opens an escape string, whatever stands before the "E"
 //   ("LIKE'\'" opens one); "e'" does not. Other strings take backslash escapes only while the
 //   server's standard_conforming_strings is off. A doubled quote ends the string and opens another.
+//   A backslash escapes every non-ASCII byte after it and then one more byte: in E'\é' the quote
+//   after "é" is escaped, and the string goes on.
 // - A quoted name "..." takes no escapes.
 // - "--" runs to a line feed; a carriage return does not end it.
 // - "/*" comments nest, each "/*" and "*/" inside one taken whole. When rewriting, the "*" of
