@@ -1,6 +1,8 @@
 #include "odbc/PgSqlReading.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 namespace drovetta {
 namespace {
@@ -172,11 +174,86 @@ bool OpensEscapeString(std::string_view sql, std::size_t offset, PgSqlReading::R
     return (before == 'E' || before == 'e') && !IsNameByte(Before(sql, offset - 1));
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool StartsWithWord(std::string_view sql, std::size_t offset, std::string_view lowerWord)
+{
+    if (sql.size() - std::min(offset, sql.size()) < lowerWord.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < lowerWord.size(); ++k) {
+        if (std::tolower(ByteAt(sql, offset + k)) != lowerWord[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the driver takes the statement for an insert: its text begins "insert" in any letter
+// case, after blanks and "(".
+bool IsInsert(std::string_view sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && (IsBlank(sql[i]) || sql[i] == '(')) {
+        ++i;
+    }
+    return StartsWithWord(sql, i, "insert");
+}
+
+// Just past the second "()" of "() VALUES ()" whose first "()" begins at `open`, as the driver
+// finds it: white space or none, the word, white space, "()", then the end, white space or ";".
+// `open` when there is none.
+std::size_t EndOfEmptyValues(std::string_view sql, std::size_t open)
+{
+    if (sql.compare(open, 2, "()") != 0) {
+        return open;
+    }
+    std::size_t i = open + 2;
+    while (i < sql.size() && IsBlank(sql[i])) {
+        ++i;
+    }
+    if (!StartsWithWord(sql, i, "values") || i + 6 >= sql.size() || !IsBlank(sql[i + 6])) {
+        return open;
+    }
+    i += 6;
+    while (i < sql.size() && IsBlank(sql[i])) {
+        ++i;
+    }
+    if (sql.compare(i, 2, "()") != 0) {
+        return open;
+    }
+    i += 2;
+    return i == sql.size() || IsBlank(sql[i]) || sql[i] == ';' ? i : open;
+}
+
+// What the driver, rewriting, replaces from `offset` on in what it reads as code outside a
+// name, if anything.
+std::optional<PgSqlReading::Rewrite> RewriteAt(std::string_view sql, std::size_t offset, bool insert)
+{
+    using Kind = PgSqlReading::RewriteKind;
+    const char c = sql[offset];
+    if (c == '{' || c == '}') {
+        return PgSqlReading::Rewrite{offset, offset + 1, Kind::Brace};
+    }
+    if (c == '@' && StartsWithWord(sql, offset, "@@identity")) {
+        // The byte after it goes unread.
+        return PgSqlReading::Rewrite{offset, std::min(offset + 11, sql.size()), Kind::Identity};
+    }
+    if (const std::size_t end = insert ? EndOfEmptyValues(sql, offset) : offset; end > offset) {
+        return PgSqlReading::Rewrite{offset, end, Kind::DefaultValues};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQuotes) : m_parts(sql.size(), Part::Code)
 {
     const bool server = reader == Reader::Server;
+    const bool insert = reader == Reader::Driver && IsInsert(sql);
     bool inName = false; // the driver's: inside a name, where a "$" opens no dollar quote
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -204,6 +281,10 @@ PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQu
         } else if (c == '$' && (!server || !IsNameByte(Before(sql, i)))) {
             end = EndOfDollarQuote(sql, i, reader);
             part = end > i + 1 ? Part::Quoted : Part::Code;
+        } else if (const auto rewrite = reader == Reader::Driver ? RewriteAt(sql, i, insert) : std::nullopt) {
+            end = rewrite->end;
+            part = Part::Rewritten;
+            m_rewrites.push_back(*rewrite);
         } else if (!server) {
             inName = IsNameStart(static_cast<unsigned char>(c));
         }
