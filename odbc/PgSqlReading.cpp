@@ -1,6 +1,8 @@
 #include "odbc/PgSqlReading.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 namespace drovetta {
 namespace {
@@ -49,13 +51,27 @@ unsigned char Before(std::string_view sql, std::size_t offset)
     return offset > 0 ? ByteAt(sql, offset - 1) : '\0';
 }
 
+// The last byte a backslash at `backslash` escapes: the next byte for the server; for the driver
+// every non-ASCII byte after it and then one more.
+std::size_t LastEscaped(std::string_view sql, std::size_t backslash, PgSqlReading::Reader reader)
+{
+    std::size_t i = backslash + 1;
+    if (reader != PgSqlReading::Reader::Server) {
+        while (i < sql.size() && ByteAt(sql, i) >= 0x80) {
+            ++i;
+        }
+    }
+    return i;
+}
+
 // Just past the `quote` that ends a string or quoted name whose text starts at `from`; the end
 // of `sql` when none does.
-std::size_t EndOfQuoted(std::string_view sql, std::size_t from, char quote, bool backslashEscapes)
+std::size_t EndOfQuoted(std::string_view sql, std::size_t from, char quote, bool backslashEscapes,
+                        PgSqlReading::Reader reader)
 {
     for (std::size_t i = from; i < sql.size(); ++i) {
         if (backslashEscapes && sql[i] == '\\') {
-            ++i;
+            i = LastEscaped(sql, i, reader);
         } else if (sql[i] == quote) {
             return i + 1;
         }
@@ -95,7 +111,7 @@ std::size_t EndOfServerString(std::string_view sql, std::size_t from, bool backs
 {
     std::size_t i = from;
     for (;;) {
-        i = EndOfQuoted(sql, i, '\'', backslashEscapes);
+        i = EndOfQuoted(sql, i, '\'', backslashEscapes, PgSqlReading::Reader::Server);
         if (i >= sql.size()) {
             return sql.size();
         }
@@ -158,11 +174,86 @@ bool OpensEscapeString(std::string_view sql, std::size_t offset, PgSqlReading::R
     return (before == 'E' || before == 'e') && !IsNameByte(Before(sql, offset - 1));
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool StartsWithWord(std::string_view sql, std::size_t offset, std::string_view lowerWord)
+{
+    if (sql.size() - std::min(offset, sql.size()) < lowerWord.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < lowerWord.size(); ++k) {
+        if (std::tolower(ByteAt(sql, offset + k)) != lowerWord[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the driver takes the statement for an insert: its text begins "insert" in any letter
+// case, after blanks and "(".
+bool IsInsert(std::string_view sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && (IsBlank(sql[i]) || sql[i] == '(')) {
+        ++i;
+    }
+    return StartsWithWord(sql, i, "insert");
+}
+
+// Just past the second "()" of "() VALUES ()" whose first "()" begins at `open`, as the driver
+// finds it: white space or none, the word, white space, "()", then the end, white space or ";".
+// `open` when there is none.
+std::size_t EndOfEmptyValues(std::string_view sql, std::size_t open)
+{
+    if (sql.compare(open, 2, "()") != 0) {
+        return open;
+    }
+    std::size_t i = open + 2;
+    while (i < sql.size() && IsBlank(sql[i])) {
+        ++i;
+    }
+    if (!StartsWithWord(sql, i, "values") || i + 6 >= sql.size() || !IsBlank(sql[i + 6])) {
+        return open;
+    }
+    i += 6;
+    while (i < sql.size() && IsBlank(sql[i])) {
+        ++i;
+    }
+    if (sql.compare(i, 2, "()") != 0) {
+        return open;
+    }
+    i += 2;
+    return i == sql.size() || IsBlank(sql[i]) || sql[i] == ';' ? i : open;
+}
+
+// What the driver, rewriting, replaces from `offset` on in what it reads as code outside a
+// name, if anything.
+std::optional<PgSqlReading::Rewrite> RewriteAt(std::string_view sql, std::size_t offset, bool insert)
+{
+    using Kind = PgSqlReading::RewriteKind;
+    const char c = sql[offset];
+    if (c == '{' || c == '}') {
+        return PgSqlReading::Rewrite{offset, offset + 1, Kind::Brace};
+    }
+    if (c == '@' && StartsWithWord(sql, offset, "@@identity")) {
+        // The byte after it goes unread.
+        return PgSqlReading::Rewrite{offset, std::min(offset + 11, sql.size()), Kind::Identity};
+    }
+    if (const std::size_t end = insert ? EndOfEmptyValues(sql, offset) : offset; end > offset) {
+        return PgSqlReading::Rewrite{offset, end, Kind::DefaultValues};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQuotes) : m_parts(sql.size(), Part::Code)
 {
     const bool server = reader == Reader::Server;
+    const bool insert = reader == Reader::Driver && IsInsert(sql);
     bool inName = false; // the driver's: inside a name, where a "$" opens no dollar quote
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -174,10 +265,10 @@ PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQu
             // Part of the name.
         } else if (c == '\'') {
             const bool escapes = backslashQuotes || OpensEscapeString(sql, i, reader);
-            end = server ? EndOfServerString(sql, i + 1, escapes) : EndOfQuoted(sql, i + 1, '\'', escapes);
+            end = server ? EndOfServerString(sql, i + 1, escapes) : EndOfQuoted(sql, i + 1, '\'', escapes, reader);
             part = Part::Quoted;
         } else if (c == '"') {
-            end = EndOfQuoted(sql, i + 1, '"', false);
+            end = EndOfQuoted(sql, i + 1, '"', false, reader);
             part = Part::Quoted;
         } else if (sql.compare(i, 2, "--") == 0) {
             const std::size_t lineEnd = sql.find_first_of(server ? "\n\r" : "\n", i + 2);
@@ -190,6 +281,10 @@ PgSqlReading::PgSqlReading(std::string_view sql, Reader reader, bool backslashQu
         } else if (c == '$' && (!server || !IsNameByte(Before(sql, i)))) {
             end = EndOfDollarQuote(sql, i, reader);
             part = end > i + 1 ? Part::Quoted : Part::Code;
+        } else if (const auto rewrite = reader == Reader::Driver ? RewriteAt(sql, i, insert) : std::nullopt) {
+            end = rewrite->end;
+            part = Part::Rewritten;
+            m_rewrites.push_back(*rewrite);
         } else if (!server) {
             inName = IsNameStart(static_cast<unsigned char>(c));
         }

@@ -20,19 +20,36 @@ std::string FreeTag(const std::string& stem, const std::string& body)
     }
 }
 
-// Whether the driver, rewriting `batch`, would take a brace that the server reads as quoted text
-// or comment for part of an ODBC escape, and rewrite it or refuse the batch.
-bool ReadsBracesOutOfCode(const std::string& batch, bool backslashQuotes)
+// Whether `batch` holds anything the driver takes for a marker or rewrites: a "?", a brace,
+// "@@identity" or "()".
+bool HoldsWhatTheDriverChanges(const std::string& batch)
 {
-    if (batch.find_first_of("{}") == std::string::npos) {
+    return batch.find_first_of("?{}@") != std::string::npos || batch.find("()") != std::string::npos;
+}
+
+// Whether the driver, rewriting `batch`, would change text that the server reads as quoted or as
+// comment (a brace or "() VALUES ()" that it reads as code and the server does not), or would
+// rewrite "@@identity" at all: after an insert into a table without a serial column psqlODBC 13
+// reads past that table's columns there and may crash, and the byte it drops after the NULL it
+// puts may make the server read the rest otherwise ("NULLE'..'", "NULL$$").
+bool DriverRewritesUnsafely(const std::string& batch, bool backslashQuotes)
+{
+    if (!HoldsWhatTheDriverChanges(batch)) {
         return false;
     }
     const PgSqlReading driver(batch, PgSqlReading::Reader::Driver, backslashQuotes);
+    if (driver.Rewrites().empty()) {
+        return false;
+    }
     const PgSqlReading server(batch, PgSqlReading::Reader::Server, backslashQuotes);
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        if ((batch[i] == '{' || batch[i] == '}') && driver.At(i) == PgSqlReading::Part::Code &&
-            server.At(i) != PgSqlReading::Part::Code) {
+    for (const PgSqlReading::Rewrite& rewrite : driver.Rewrites()) {
+        if (rewrite.kind == PgSqlReading::RewriteKind::Identity) {
             return true;
+        }
+        for (std::size_t i = rewrite.begin; i < rewrite.end; ++i) {
+            if (server.At(i) != PgSqlReading::Part::Code) {
+                return true;
+            }
         }
     }
     return false;
@@ -42,10 +59,10 @@ bool ReadsBracesOutOfCode(const std::string& batch, bool backslashQuotes)
 
 std::string UnparsedBatch::For(OdbcConnection& connection, SqlDialectKind dialect, const std::string& batch)
 {
-    // Without a backslash both readings of strings are the same; without a "?" or a brace
-    // nothing hangs on them.
+    // Without a backslash both readings of strings are the same; without a "?" or what the
+    // driver rewrites nothing hangs on them.
     bool backslashQuotes = false;
-    if (dialect == SqlDialectKind::PostgreSql && batch.find_first_of("?{}") != std::string::npos &&
+    if (dialect == SqlDialectKind::PostgreSql && HoldsWhatTheDriverChanges(batch) &&
         batch.find('\\') != std::string::npos) {
         const auto setting = connection.Scalar("show standard_conforming_strings");
         backslashQuotes = setting && !setting->IsNull() && setting->ToText() == "off";
@@ -59,7 +76,7 @@ std::string UnparsedBatch::For(SqlDialectKind dialect, const std::string& batch,
         return batch;
     }
     const PgParameterMarkers markers(batch, backslashQuotes);
-    if (!markers.Positions().empty() || ReadsBracesOutOfCode(batch, backslashQuotes)) {
+    if (!markers.Positions().empty() || DriverRewritesUnsafely(batch, backslashQuotes)) {
         return ForPostgreSql(batch);
     }
     return markers.EndsInLineComment() ? batch + "\n" : batch;

@@ -13,19 +13,23 @@ class OdbcConnection;
 // a parameter marker (PgParameterMarkers) and fails the statement when none is bound, so a
 // script using the "?" operators (jsonb "?", "?|", "?&") could not run; nor could one with a
 // "?" inside a dollar-quoted body whose tag holds "_" ($fn_x$), which the driver does not take
-// for a quote. It also rewrites what it takes for ODBC escapes ("{d '...'}", "{fn ...}",
-// "{call ...}", "{oj ...}"; a "}" alone is dropped, any other "{" refused) wherever it reads
-// code, which is right for escapes the script means, but alters text the server reads as
-// quoted, or refuses a comment, where the driver misreads the quoting ($note_1$...$note_1$, a
-// JSON text under $_$, a "$$" it opens in "$_$$_$" or a name "_$$", a comment "/*/ { */"). The
-// driver offers no way to switch its escape scan off (it accepts SQL_ATTR_NOSCAN and goes on
-// scanning). Such a batch travels wrapped inside dollar quotes the driver does know, where it
-// looks for neither, and the server runs it whole with EXECUTE in an anonymous block. Any other
-// batch goes as it stands, so statements that cannot run inside a function (VACUUM, CREATE
-// INDEX CONCURRENTLY, transaction commands) run when nothing forces the wrapping, and the
-// escapes a script writes as code are rewritten as before; a batch that needs the wrapping and
-// such a statement, or an escape as code, fails with the server's own words. SQL Server has no
-// "?" operator: there a batch goes as it stands.
+// for a quote. Wherever it reads code it also rewrites ODBC escapes ("{d '...'}", "{fn ...}",
+// "{call ...}", "{oj ...}"; a "}" alone is dropped, any other "{" refused), "@@identity" and, in
+// an insert, "() VALUES ()" (PgSqlReading), which is right for what a script writes as code, but
+// alters text the server reads as quoted, or refuses a comment, where the driver misreads the
+// quoting ($note_1$...$note_1$, a JSON text under $_$, a "$$" it opens in "$_$$_$" or a name
+// "_$$", a comment "/*/ { */", a backslash before a multibyte character as in E'1\é', after
+// which it reads the next string as code). The driver offers no way to switch its escape scan
+// off (it accepts SQL_ATTR_NOSCAN and goes on scanning). Such a batch travels wrapped inside
+// dollar quotes the driver does know, where it looks for neither, and the server runs it whole
+// with EXECUTE in an anonymous block: so does any batch with "@@identity" where the driver reads
+// code, which psqlODBC 13, after an insert into a table without a serial column, rewrites by
+// reading past that table's columns, and may crash on (the server then reads "@@identity" as it
+// stands). Any other batch goes as it stands, so statements that cannot run inside a function
+// (VACUUM, CREATE INDEX CONCURRENTLY, transaction commands) run when nothing forces the wrapping,
+// and what a script writes as code for the driver to rewrite is rewritten as before; a batch that
+// needs the wrapping and such a statement, or an escape as code, fails with the server's own
+// words. SQL Server has no "?" operator: there a batch goes as it stands.
 class UnparsedBatch {
 public:
     // The text to send for `batch` on `connection`, a back end of `dialect`. Asks the server

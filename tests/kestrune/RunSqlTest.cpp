@@ -3,6 +3,7 @@
 
 #include "kestrune.h"
 #include "tests/fixtures/pg/DollarAfterUnderscore.h"
+#include "tests/fixtures/pg/DriverRewrites.h"
 #include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/websim/ChildProcess.h"
 
@@ -104,7 +105,7 @@ protected:
         for (const std::string& batch : batches) {
             script += "\r\nGO\r\n" + batch;
         }
-        Prepare(name, script);
+        Prepare(name, QuotedTextBatches::InCodePage(script)); // a script in the code page
         ASSERT_EQ(Total(), std::to_string(batches.size() + 2));
         for (std::size_t n = 1; n <= batches.size() + 2; ++n) {
             EXPECT_EQ(Run(static_cast<int>(n)), 1) << "batch " << n;
@@ -896,21 +897,27 @@ TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
     NewObject();
     InstallAfterDeletedRows("dollar", drovetta::test::kDollarAfterUnderscoreBatches);
     EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDollarAfterUnderscoreRows);
+
+    // A backslash before a multibyte character, which the driver takes to escape the quote after
+    // it too, and "@@identity" and "() VALUES ()" in text the driver reads as code.
+    Db().Exec(std::string("drop table note; ") + drovetta::test::kDriverRewritesTable);
+    NewObject();
+    InstallAfterDeletedRows("rewrites", drovetta::test::kDriverRewritesBatches);
+    EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDriverRewritesRows);
 }
 
-// Generated batches in one script, each run on its own: the server stores every text as its
-// batch wrote it.
+// Generated batches in one script in the code page, each run on its own, some written for
+// standard_conforming_strings off after a batch that switches it: the server stores every text
+// as its batch wrote it.
 TEST_F(RunSqlTest, GeneratedBatchesReachTheServerByteForByte)
 {
     Db().Exec(std::string("drop table if exists quoted; ") + QuotedTextBatches::kCreateTable);
     QuotedTextBatches generator(38203, QuotedTextBatches::Shape::Script);
     std::vector<GeneratedBatch> batches;
-    std::vector<std::string> script;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         batches.push_back(generator.Next());
-        script.push_back(batches.back().sql);
     }
-    InstallAfterDeletedRows("generated", script);
+    InstallAfterDeletedRows("generated", QuotedTextBatches::WithSettings(batches));
     const std::string failures = generator.Failures(batches, Db().Query(QuotedTextBatches::kSelectRows));
     EXPECT_TRUE(failures.empty()) << failures;
 }

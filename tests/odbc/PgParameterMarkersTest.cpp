@@ -74,6 +74,13 @@ const Case kCases[] = {
     {"select E'a''\\'', body ? 'a' from doc"},
     {"select E'a''\\'', '@'"},
     {"select U&'\\0041?'"},
+    // A backslash escapes every multibyte character after it and then one byte more: the quote
+    // after them too, or the ASCII character.
+    {"select E'\\\xC3\xA9', '@'"},
+    {"select E'\\\xC3\xA9\xF0\x9F\x98\x80', '@'"},
+    {"select E'\\\xC3\xA9z', '?'"},
+    {"select '\\\xE2\x82\xAC', '@'", true},
+    {"select '\\\xE2\x82\xAC', '?'"},
     // Quoted names take no backslash escapes.
     {"select 1 as \"why?\""},
     {"select 1 as \"a\"\"?\""},

@@ -2,6 +2,7 @@
 // escapes a batch writes as code are rewritten by the driver as before.
 #include "odbc/OdbcError.h"
 #include "odbc/UnparsedBatch.h"
+#include "tests/fixtures/pg/DriverRewrites.h"
 #include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/odbc/OdbcTestSupport.h"
 
@@ -73,6 +74,11 @@ const Case kCases[] = {
     // The driver counts markers with each "/*" taken whole: here it counts one in "$x_$?$x_$"
     // (no quote to it) that it does not find when rewriting, behind the "/*/" it closes.
     {"insert into note values ('a' /*/ ' */, $x_$?$x_$)", {{"a", "?"}}, false},
+    // The driver's backslash escapes every multibyte character after it and one byte more: here
+    // the quote, so that it reads the next string as code ...
+    {"insert into note values (E'\\\xC3\xA9\xE2\x82\xAC', '{x}')", {{"\xC3\xA9\xE2\x82\xAC", "{x}"}}, false},
+    // ... here the "z", and both read the quoting alike.
+    {"insert into note values (E'\\\xC3\xA9z', '{x}')", {{"\xC3\xA9z", "{x}"}}, true},
 };
 
 class QuotedText : public ::testing::Test {
@@ -137,6 +143,40 @@ TEST_F(QuotedText, GeneratedBatchesReachTheServerByteForByte)
     const std::string failures = generator.Failures(batches, s_db->Query(QuotedTextBatches::kSelectRows),
                                                     [&](std::size_t i) { return notes[i]; });
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Where the driver would misread a backslash before a multibyte character, or rewrite
+// "@@identity" or "() VALUES ()" in text that the server reads as quoted, the server stores the
+// text as written.
+TEST_F(QuotedText, WhatTheDriverWouldRewriteReachesTheServerAsWritten)
+{
+    s_db->Exec(std::string("drop table note; ") + test::kDriverRewritesTable);
+    for (const std::string& batch : test::kDriverRewritesBatches) {
+        SCOPED_TRACE(batch);
+        try {
+            m_connection->RunToEnd(UnparsedBatch::For(*m_connection, SqlDialectKind::PostgreSql, batch));
+        } catch (const OdbcError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    EXPECT_EQ(s_db->Query("select n, t from note order by n"), test::kDriverRewritesRows);
+}
+
+// The driver, rewriting "@@identity" after an insert into a table without a serial column,
+// reads past that table's columns and may crash: the batch reaches the server as written, which
+// refuses it with its own words.
+TEST_F(QuotedText, IdentityWrittenAsCodeIsLeftToTheServer)
+{
+    m_connection->RunToEnd("insert into note values ('a', 'b')");
+    std::string error;
+    try {
+        m_connection->RunToEnd(UnparsedBatch::For(*m_connection, SqlDialectKind::PostgreSql,
+                                                  "insert into note values ('c', coalesce(@@identity , 'none'))"));
+    } catch (const OdbcError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("column \"identity\" does not exist"), std::string::npos) << error;
+    EXPECT_EQ(s_db->Query("select a, b from note"), (Rows{{"a", "b"}}));
 }
 
 // A batch that needs the wrapping for its quoted text and also writes an escape as code cannot

@@ -3,6 +3,7 @@
 #include "sync/EngineState.h"
 #include "sync/server/ServerSetupScripts.h"
 #include "tests/fixtures/pg/DollarAfterUnderscore.h"
+#include "tests/fixtures/pg/DriverRewrites.h"
 #include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/pg/TestDatabase.h"
 #include "tests/fixtures/support/Scratch.h"
@@ -254,21 +255,36 @@ TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
     }
     EXPECT_TRUE(RunBackEndScript(db, "dollar.Sys", script)) << m_ui.LastStatus();
     EXPECT_EQ(db.Query("select n, t from note order by n"), test::kDollarAfterUnderscoreRows);
+
+    // A backslash before a multibyte character, which the driver takes to escape the quote after
+    // it too, and "@@identity" and "() VALUES ()" in text the driver reads as code; the script
+    // is in the code page, where "\xC3\xA9" is one byte.
+    db.Exec(std::string("drop table note; ") + test::kDriverRewritesTable);
+    script.clear();
+    for (const std::string& batch : test::kDriverRewritesBatches) {
+        script += batch + "\r\nGO\r\n";
+    }
+    EXPECT_TRUE(RunBackEndScript(db, "rewrites.Sys", test::QuotedTextBatches::InCodePage(script))) << m_ui.LastStatus();
+    EXPECT_EQ(db.Query("select n, t from note order by n"), test::kDriverRewritesRows);
 }
 
-// Generated batches in one script: the server stores every text as its batch wrote it.
+// Generated batches in one script in the code page, some written for standard_conforming_strings
+// off after a batch that switches it: the server stores every text as its batch wrote it.
 TEST_F(SetupScripts, GeneratedBatchesReachTheServerByteForByte)
 {
     TestDatabase db("setup_generated");
     db.Exec(test::QuotedTextBatches::kCreateTable);
     test::QuotedTextBatches generator(38202, test::QuotedTextBatches::Shape::Script);
     std::vector<test::GeneratedBatch> batches;
-    std::string script;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         batches.push_back(generator.Next());
-        script += batches.back().sql + "\r\nGO\r\n";
     }
-    EXPECT_TRUE(RunBackEndScript(db, "generated.Sys", script)) << m_ui.LastStatus();
+    std::string script;
+    for (const std::string& text : test::QuotedTextBatches::WithSettings(batches)) {
+        script += text + "\r\nGO\r\n";
+    }
+    EXPECT_TRUE(RunBackEndScript(db, "generated.Sys", test::QuotedTextBatches::InCodePage(script)))
+        << m_ui.LastStatus();
     const std::string failures = generator.Failures(batches, db.Query(test::QuotedTextBatches::kSelectRows));
     EXPECT_TRUE(failures.empty()) << failures;
 }
