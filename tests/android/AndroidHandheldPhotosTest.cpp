@@ -173,6 +173,39 @@ TEST_F(AndroidHandheldPhotosTest, APhotoStillBeingWrittenStaysAndReplacesItsCutO
     }
 }
 
+// So many photos with long names that their removal takes several shell lines, one of them
+// re-taken right after the pull: it alone stays, whichever line asked for it, and the closing
+// box names it; every other photo leaves the handheld and is on the PC.
+TEST_F(AndroidHandheldPhotosTest, ManyPhotosOverSeveralShellLinesLeaveButTheOneWrittenAgain)
+{
+    PutHandheldWithPhotos("MANY-1");
+    const std::string folder = std::string(kDeviceRoot11) + "images/visit of the day with a rather long name/";
+    const auto name = [](int i) { return "shop front number " + std::to_string(i) + " of the salesman's round.jpg"; };
+    constexpr int kPhotos = 60;
+    for (int i = 1; i <= kPhotos; ++i) {
+        fake.PutDeviceFile(kSerial, folder + name(i), "photo " + std::to_string(i));
+    }
+    fake.AppRewritesAfter("pull " + std::string(kDeviceRoot11) + "images/", folder + name(37));
+
+    Get();
+    ASSERT_TRUE(BoxShown(kGetFinish)) << ::testing::PrintToString(ui.Statuses());
+    int lines = 0;
+    for (const auto& command : DeviceCommands()) {
+        lines += command.size() > 1 && command[0] == "shell" && command[1] == "test" &&
+                 command[2].rfind("\"$(md5sum < '" + folder, 0) == 0;
+    }
+    EXPECT_GT(lines, 2);
+    const Files there = HandheldPhotos(kDeviceRoot11);
+    ASSERT_EQ(there.size(), 1u) << ::testing::PrintToString(there);
+    EXPECT_EQ(there.begin()->second, folder + name(37) + " version 1");
+    EXPECT_NE(ClosingBox().find("visit of the day with a rather long name/" + name(37)), std::string::npos)
+        << ClosingBox();
+    const Files pc = PcPhotos();
+    for (int i = 1; i <= kPhotos; ++i) {
+        EXPECT_EQ(pc.at("visit of the day with a rather long name/" + name(i)), "photo " + std::to_string(i));
+    }
+}
+
 // A handheld that cannot compare its photos with what reached the PC (no md5sum) keeps them, and
 // the closing box says so; the PC, which already held other bytes under the same name, keeps
 // each version once however often the same photo is got again. Once the handheld can compare,
