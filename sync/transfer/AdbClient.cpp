@@ -262,19 +262,41 @@ DevicePathsFound AdbClient::ShellExisting(const std::string& serial, const std::
     return ShellTests(serial, conditions);
 }
 
+DevicePathsFound AdbClient::ShellRemoveUnchanged(const std::string& serial, const std::vector<DeviceFileDigest>& files)
+{
+    // md5sum reads the file from its input so that it prints "DIGEST  -" whatever the file's
+    // name; a file it cannot open leaves the substitution empty, which matches no digest. When
+    // rm fails, the answer is that the file is there; a file gone by then says so.
+    std::vector<std::vector<std::string>> conditions;
+    std::vector<std::vector<std::string>> removals;
+    for (const DeviceFileDigest& file : files) {
+        const std::string path = DeviceShellQuote(file.path);
+        conditions.push_back({"-e", path});
+        removals.push_back(
+            {"test", "\"$(md5sum < " + path + ")\"", "!=", DeviceShellQuote(file.md5 + "  -"), "||", "rm", "-f", path});
+    }
+    return ShellTests(serial, conditions, removals);
+}
+
 DevicePathsFound AdbClient::ShellSameFile(const std::string& serial, const std::string& a, const std::string& b)
 {
     return ShellTests(serial, {{DeviceShellQuote(a), "-ef", DeviceShellQuote(b)}});
 }
 
 DevicePathsFound AdbClient::ShellTests(const std::string& serial,
-                                       const std::vector<std::vector<std::string>>& conditions)
+                                       const std::vector<std::vector<std::string>>& conditions,
+                                       const std::vector<std::vector<std::string>>& before)
 {
     // "test ! C || echo yN && test C || echo nN": "yN" alone when C holds, "nN" alone when it
     // does not, both when test could not tell (an operator it lacks, a refusal), and the line
     // goes on to the next condition in every case.
     const auto item = [&](size_t i, const std::string& n) {
-        std::vector<std::string> words{"test", "!"};
+        std::vector<std::string> words;
+        if (!before.empty()) {
+            words = before[i];
+            words.push_back("&&");
+        }
+        words.insert(words.end(), {"test", "!"});
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());
         words.insert(words.end(), {"||", "echo", "y" + n, "&&", "test"});
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());

@@ -27,6 +27,12 @@ struct DevicePathsFound {
     std::string failure;
 };
 
+// A device file and the MD5 digest (Md5Hex) of the bytes the PC holds of it.
+struct DeviceFileDigest {
+    std::string path;
+    std::string md5;
+};
+
 // The device's own paths of some device paths (AdbClient::ShellPhysical).
 struct DevicePhysicalPaths {
     // The device answered for every path.
@@ -84,6 +90,13 @@ public:
     // an answer is what the device printed, never its exit status (older handhelds report
     // none), and an error line of the device's shell in the output is no answer.
     DevicePathsFound ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths);
+    // Removes each device file whose bytes are still those its digest was taken of, and says
+    // which of the paths hold something after it, as ShellExisting does. The comparison and
+    // the removal are one shell command, "test \"$(md5sum < 'P')\" != 'DIGEST  -' || rm -f
+    // 'P'", with no adb command between them: a file the handheld wrote again since (new
+    // bytes under the same name, or more bytes of one still being written) stays, and so does
+    // one the handheld cannot compare (no md5sum).
+    DevicePathsFound ShellRemoveUnchanged(const std::string& serial, const std::vector<DeviceFileDigest>& files);
     // Whether the two paths are the same file or folder on the device (both there): "test 'A'
     // -ef 'B'". A test that cannot tell is no answer.
     DevicePathsFound ShellSameFile(const std::string& serial, const std::string& a, const std::string& b);
@@ -96,8 +109,11 @@ public:
 
 private:
     // "test CONDITION" for each condition (the words after "test"), asked so that holding, not
-    // holding and not knowing are told apart.
-    DevicePathsFound ShellTests(const std::string& serial, const std::vector<std::vector<std::string>>& conditions);
+    // holding and not knowing are told apart; `before`, when given, holds for each condition
+    // the command run just ahead of its question ("BEFORE && test ..."): when it fails, the
+    // answer is that the condition holds.
+    DevicePathsFound ShellTests(const std::string& serial, const std::vector<std::vector<std::string>>& conditions,
+                                const std::vector<std::vector<std::string>>& before = {});
     // "shell" `command` followed by the quoted paths, as few commands as the line length allows.
     ProcessResult ShellOverPaths(const std::string& serial, const std::vector<std::string>& command,
                                  const std::vector<std::string>& devicePaths);

@@ -3,6 +3,7 @@
 #include "foundation/text/BlankTrim.h"
 #include "sync/device/AndroidCfg.h"
 #include "sync/transfer/DeviceFileNames.h"
+#include "sync/transfer/FileDigest.h"
 #include "sync/transfer/FolderMerge.h"
 
 #include <algorithm>
@@ -47,6 +48,23 @@ std::string PhotosStayed(const std::string& devImages, const std::string& failur
 {
     return "The photos in " + devImages + " did not reach the PC (" + failure +
            "): they stay on the handheld for the next GET";
+}
+
+// The closing box's line for photos that reached the PC but stay on the handheld, which holds
+// other bytes under their names now (or could not compare them).
+std::string PhotosChanged(const std::string& devImages, const std::vector<std::string>& names)
+{
+    constexpr size_t kNamesShown = 5;
+    std::string list;
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+        list += (i ? ", " : "") + names[i];
+    }
+    if (names.size() > kNamesShown) {
+        list += " and " + std::to_string(names.size() - kNamesShown) + " more";
+    }
+    return "The photos " + list + " in " + devImages +
+           " stay on the handheld: it does not hold the same bytes as the copies that reached the PC (written "
+           "again since, or it could not compare them); the next GET gets them";
 }
 
 std::string BaseNameOf(const std::string& pcPath, const char* setting)
@@ -263,14 +281,18 @@ void DeviceTransfer::GetImages(const std::string& devImages, std::string& failur
         }
         return;
     }
-    // What arrived, named as on the handheld: its files, and its folders (each folder's own
-    // folders before it, the photo folder last).
-    std::vector<std::string> files;
+    // What arrived, named as on the handheld: its files with the digests of the bytes that
+    // reached the PC, and its folders (each folder's own folders before it, the photo folder
+    // last).
+    std::vector<DeviceFileDigest> files;
     std::vector<std::string> folders;
     for (const auto& entry : fs::recursive_directory_iterator(arrived)) {
         const std::string onDevice = folder + "/" + fs::relative(entry.path(), arrived).generic_string();
         if (entry.is_regular_file()) {
-            files.push_back(onDevice);
+            // A copy the PC cannot read back is not known to be there: its photo stays.
+            if (const std::optional<std::string> md5 = FileMd5Hex(entry.path())) {
+                files.push_back({onDevice, *md5});
+            }
         } else if (entry.is_directory()) {
             folders.push_back(onDevice);
         }
@@ -279,10 +301,19 @@ void DeviceTransfer::GetImages(const std::string& devImages, std::string& failur
     folders.push_back(folder);
     MergeFolderInto(arrived, m_paths.GetFromDevice() / "Images");
     fs::remove_all(staging);
-    // Only what is on the PC now leaves the handheld: a photo its app took since the pull stays,
-    // and so does its folder.
+    // A photo leaves the handheld only while it still holds the bytes that are on the PC now: one
+    // its app took, wrote again or was still writing since the pull stays, and so does its folder.
     if (!files.empty()) {
-        m_adb.ShellRemoveFiles(serial, files);
+        const DevicePathsFound stayed = m_adb.ShellRemoveUnchanged(serial, files);
+        std::vector<std::string> names;
+        for (size_t i = 0; stayed.known && i < files.size(); ++i) {
+            if (stayed.exists[i]) {
+                names.push_back(files[i].path.substr(folder.size() + 1));
+            }
+        }
+        if (!names.empty()) {
+            m_notes.push_back(PhotosChanged(devImages, names));
+        }
     }
     m_adb.ShellRemoveEmptyFolders(serial, folders);
 }

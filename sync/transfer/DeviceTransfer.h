@@ -61,9 +61,9 @@ private:
     // database came and every journal file the handheld has came whole.
     bool PullDatabaseSet(const std::string& devDb, const std::filesystem::path& staging, std::string& failure);
     // Gets the photos of the device folder `devImages` into GetFromDevice/Images beside those
-    // got before, and removes from the handheld, by name, those that are there now. `failure`
-    // says why they did not arrive; the closing box's notes say they stayed on the handheld
-    // when it says it has them.
+    // got before, and removes from the handheld those that still hold the bytes that are on
+    // the PC now. `failure` says why they did not arrive; the closing box's notes say which
+    // stayed on the handheld when it says it has them.
     void GetImages(const std::string& devImages, std::string& failure);
     Outcome SendToDevice(DeviceRegistration registration, SendSet sending);
     bool SendSection(const DevicePathSet& section, DeviceDatabaseSwap& swap, SendSet sending);

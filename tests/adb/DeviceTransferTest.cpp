@@ -1,4 +1,5 @@
 #include "DeviceTransferSite.h"
+#include "sync/transfer/FileDigest.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,6 +8,30 @@
 namespace fs = std::filesystem;
 using namespace drovetta;
 using namespace drovetta::test;
+
+namespace {
+
+// The device shell line that removes a photo while it still holds `bytes` (what reached the
+// PC), then asks whether anything is there.
+Command RemovedIfUnchanged(const std::string& path, const std::string& bytes)
+{
+    return AskEach({path}, [&](const std::string& quoted, const std::string& n) {
+        return Command{"test", "\"$(md5sum < " + quoted + ")\"",
+                       "!=",   "'" + Md5Hex(bytes) + "  -'",
+                       "||",   "rm",
+                       "-f",   quoted,
+                       "&&",   "test",
+                       "!",    "-e",
+                       quoted, "||",
+                       "echo", "y" + n,
+                       "&&",   "test",
+                       "-e",   quoted,
+                       "||",   "echo",
+                       "n" + n};
+    });
+}
+
+} // namespace
 
 // ---- get from the device ----
 
@@ -53,14 +78,15 @@ TEST_F(DeviceTransferTest, GetOfBothSectionsTakesTheNewerSetWhole)
     EXPECT_EQ(bench->state.TransferDeviceID, kSerial);
 
     // Each section is first asked whether a send cut off there left anything to settle. The
-    // photos that came leave the handheld by name, then their folder if nothing new is in it.
+    // photos that came leave the handheld while they hold the bytes that reached the PC, then
+    // their folder if nothing new is in it.
     const std::vector<Command> commands = DeviceCommands();
     ASSERT_EQ(commands.size(), 16u);
     EXPECT_EQ(commands[0], TraceQuery(kOld));
     EXPECT_EQ(commands[1], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db-shm", commands[1][2]}));
     EXPECT_EQ(commands[4], (Command{"pull", std::string(kOld) + "databases/LumoDroid.db", commands[1][2]}));
     EXPECT_EQ(commands[5], (Command{"pull", std::string(kOld) + "images/", commands[5][2]}));
-    EXPECT_EQ(commands[6], (Command{"shell", "rm", "-f", std::string("'") + kOld + "images/a.jpg'"}));
+    EXPECT_EQ(commands[6], RemovedIfUnchanged(std::string(kOld) + "images/a.jpg", "old image"));
     EXPECT_EQ(commands[7], (Command{"shell", "rmdir", std::string("'") + kOld + "images'"}));
     EXPECT_EQ(commands[8], TraceQuery(kNew));
 }
@@ -193,7 +219,7 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
         {"shell", "rm", "-r", q + kOld + "promo/'"},
         {"push", Pc().PathPromoOut, std::string(kOld) + "promo/"},
         {"pull", std::string(kOld) + "images/", (bench->paths.GetFromDevice() / ".images-pull").string()},
-        {"shell", "rm", "-f", q + kOld + "images/x.jpg'"},
+        RemovedIfUnchanged(std::string(kOld) + "images/x.jpg", "old image"),
         {"shell", "rmdir", q + kOld + "images'"},
         {"shell", "rm", "-r", q + kOld + "catalog/'"},
         {"push", Pc().PathCatalogOut, std::string(kOld) + "catalog/"},

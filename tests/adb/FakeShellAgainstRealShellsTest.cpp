@@ -1,7 +1,8 @@
 // The fake adb's device shell checked against the real shells it stands for. Each generated
 // case lays a random storage (folders, files, relative links to folders and files, some of
 // them dangling) on the fake's device and in a plain folder, runs one random line of the
-// device-shell grammar the console speaks (simple commands joined by "&&" and "||") through
+// device-shell grammar the console speaks (simple commands joined by "&&" and "||", test's
+// comparisons of texts, and the digest "$(md5sum < PATH)" of what a path holds) through
 // the fake and through each real shell, and compares what they print, whether they succeed
 // and the storage they leave. The real shells run the line with every device path put below
 // their folder, started in it, with only the commands of their handheld on PATH:
@@ -12,6 +13,7 @@
 // messages differ between shells and are never compared.
 #include "foundation/process/ProcessRunner.h"
 #include "sync/transfer/DeviceShellQuote.h"
+#include "sync/transfer/FileDigest.h"
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
 
 #include <gtest/gtest.h>
@@ -263,8 +265,8 @@ private:
     }
 
     // A device path, quoted one of the ways a shell reads; `pattern`: followed by an unquoted
-    // "*" that stands for everything in the folder.
-    void PathWord(const std::string& path, bool pattern = false)
+    // "*" that stands for everything in the folder; `digest`: in the word "$(md5sum < PATH)".
+    void PathWord(const std::string& path, bool pattern = false, bool digest = false)
     {
         const size_t style = pattern ? 0 : m_random.Below(6);
         const auto quote = [style](const std::string& text) {
@@ -281,7 +283,26 @@ private:
             return DeviceShellQuote(text);
         };
         const std::string star = pattern ? "*" : "";
-        m_line.words.push_back({quote(path) + star, quote(m_realRoot + path) + star});
+        const std::string open = digest ? std::string("\"$(md5sum ") + (m_random.Chance(50) ? "< " : "<") : "";
+        const std::string close = digest ? ")\"" : "";
+        m_line.words.push_back({open + quote(path) + star + close, open + quote(m_realRoot + path) + star + close});
+    }
+
+    // What md5sum prints for its input, as the console compares it: the digest of a file's bytes
+    // in the storage, of no bytes, or of bytes that are nowhere.
+    std::string Digest()
+    {
+        std::vector<std::string> contents;
+        for (const auto& [path, node] : m_tree) {
+            if (node.kind == 'f') {
+                contents.push_back(node.data);
+            }
+        }
+        const size_t pick = m_random.Below(10);
+        if (pick < 6 && !contents.empty()) {
+            return Md5Hex(m_random.Pick(contents)) + "  -";
+        }
+        return (pick < 8 ? Md5Hex("") : std::string(32, '0')) + "  -";
     }
 
     // A word for echo that names its answer ("y0", "n0" ...), each one once in a line.
@@ -324,6 +345,17 @@ private:
 
     void Condition()
     {
+        const std::string comparison = m_random.Chance(50) ? "=" : "!=";
+        if (m_random.Chance(15)) {
+            PathWord(Path(), false, true);
+            Words({comparison, DeviceShellQuote(Digest())});
+            return;
+        }
+        if (m_random.Chance(4)) {
+            const std::vector<std::string> texts{"a", "a  -", "", "-e", "my file"};
+            Words({DeviceShellQuote(m_random.Pick(texts)), comparison, DeviceShellQuote(m_random.Pick(texts))});
+            return;
+        }
         if (m_random.Chance(20)) {
             PathWord(Path());
             Word("-ef");
@@ -345,7 +377,7 @@ private:
 
     void Unit()
     {
-        switch (m_random.Below(12)) {
+        switch (m_random.Below(13)) {
         case 0: // whether a path is there, as the console asks it
             Test(m_random.Chance(30));
             Words({"&&", "echo", Marker("y"), "||", "echo", Marker("n")});
@@ -397,6 +429,19 @@ private:
             Word("cd");
             PathWord(Path());
             return;
+        case 11: { // a file removed while it holds the bytes the console has, then whether it is there
+            const std::string path = Path();
+            Word("test");
+            PathWord(path, false, true);
+            Words({"!=", DeviceShellQuote(Digest()), "||", "rm", "-f"});
+            PathWord(path);
+            Words({"&&", "test", "!", "-e"});
+            PathWord(path);
+            Words({"||", "echo", Marker("y"), "&&", "test", "-e"});
+            PathWord(path);
+            Words({"||", "echo", Marker("n")});
+            return;
+        }
         default:
             if (m_random.Chance(50)) {
                 Words({"pwd", "-P"});
@@ -560,7 +605,7 @@ private:
     {
         const fs::path folder = m_scratch / ("commands-" + multiCall);
         fs::create_directories(folder);
-        for (const char* command : {"mkdir", "rm", "rmdir", "mv", "cp"}) {
+        for (const char* command : {"mkdir", "rm", "rmdir", "mv", "cp", "md5sum"}) {
             fs::remove(folder / command);
             fs::create_symlink(m_programs[multiCall], folder / command);
         }
@@ -794,4 +839,29 @@ TEST(FakeShellAgainstRealShells, WithoutShellStatusTheOneStreamHoldsTheAnswersIn
     for (const auto& [number, failure] : failures) {
         ADD_FAILURE() << failure;
     }
+}
+
+// The console's digest of bytes on the PC is what the handheld's md5sum prints for the same
+// bytes (toybox's and busybox's), for a file read over many of the console's buffers too.
+TEST(FakeShellAgainstRealShells, TheConsolesDigestIsWhatMd5sumPrints)
+{
+    Shells shells(Scratch());
+    ASSERT_EQ(shells.Missing(), "");
+    EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    std::string long_;
+    for (size_t i = 0; i < 300001; ++i) {
+        long_ += static_cast<char>((i * 131 + i / 977) % 256);
+    }
+    const fs::path file = shells.Scratch() / "digest" / "photo.jpg";
+    for (const std::string& bytes : {std::string(), std::string("\0\r\n\xff", 4), long_}) {
+        SCOPED_TRACE(bytes.size());
+        WriteWholeFile(file, bytes);
+        EXPECT_EQ(FileMd5Hex(file), Md5Hex(bytes));
+        for (const char* multiCall : {"toybox", "busybox"}) {
+            const ProcessResult printed = ::Run({shells.Program(multiCall), "md5sum", file.string()});
+            ASSERT_TRUE(printed.Succeeded()) << multiCall;
+            EXPECT_EQ(printed.output.substr(0, 34), Md5Hex(bytes) + "  ") << multiCall;
+        }
+    }
+    EXPECT_EQ(FileMd5Hex(file.parent_path() / "missing.jpg"), std::nullopt);
 }
