@@ -355,6 +355,94 @@ DevicePhysicalPaths AdbClient::ShellPhysical(const std::string& serial, const st
     return found;
 }
 
+DeviceEntries AdbClient::ShellEntries(const std::string& serial, const std::vector<std::string>& devicePaths)
+{
+    std::vector<std::vector<std::string>> conditions;
+    for (const std::string& path : devicePaths) {
+        conditions.push_back({"-e", DeviceShellQuote(path)});
+        conditions.push_back({"-h", DeviceShellQuote(path)});
+    }
+    const DevicePathsFound found = ShellTests(serial, conditions);
+    DeviceEntries entries;
+    entries.known = found.known;
+    entries.failure = found.failure;
+    for (size_t i = 0; found.known && i < devicePaths.size(); ++i) {
+        entries.exists.push_back(found.exists[2 * i]);
+        entries.links.push_back(found.exists[2 * i + 1]);
+    }
+    return entries;
+}
+
+DeviceCaseRule AdbClient::ShellIgnoresCase(const std::string& serial, const std::string& folder)
+{
+    DeviceCaseRule rule;
+    const std::string prefix = folder.substr(0, folder.find_last_not_of('/') + 1) + "/";
+    // "echo bN && echo 'FOLDER/'* && echo rN": the folder's entries (but those whose name
+    // begins with ".") on the one line between the two answer words, each as FOLDER/NAME, one
+    // blank between them; the pattern itself when there are none.
+    std::optional<std::string> listed;
+    rule.failure =
+        AskOverLines([&](const std::vector<std::string>& line) { return RunOnDevice(serial, line); }, 1,
+                     [&](size_t, const std::string& n) {
+                         return std::vector<std::string>{
+                             "echo", "b" + n, "&&", "echo", DeviceShellQuote(prefix) + "*", "&&", "echo", "r" + n};
+                     },
+                     [&](const DeviceAnswers& answers, size_t n) {
+                         listed = answers.Between(n, 'b', 'r');
+                         return listed.has_value();
+                     },
+                     "the device did not list " + folder);
+    if (!rule.failure.empty()) {
+        return rule;
+    }
+    // A name holds no "/", so " FOLDER/" stands only between two entries.
+    std::vector<std::string> names;
+    if (listed->rfind(prefix, 0) == 0) {
+        const std::string joint = " " + prefix;
+        for (size_t from = prefix.size();;) {
+            const size_t at = listed->find(joint, from);
+            names.push_back(listed->substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) {
+                break;
+            }
+            from = at + joint.size();
+        }
+    }
+    // A few entries with a letter (a name with a blank may have been cut where another began:
+    // only one that is there counts), each under its own name and with every letter turned.
+    std::vector<std::vector<std::string>> conditions;
+    for (const std::string& name : names) {
+        std::string turned = name;
+        for (char& c : turned) {
+            c = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 'a' + 'A')
+                : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                       : c;
+        }
+        if (turned != name && conditions.size() < 8) {
+            conditions.push_back({"-e", DeviceShellQuote(prefix + name)});
+            conditions.push_back({DeviceShellQuote(prefix + name), "-ef", DeviceShellQuote(prefix + turned)});
+        }
+    }
+    if (conditions.empty()) {
+        rule.failure = folder + " holds nothing whose name has a letter, to ask whether it tells letter case apart";
+        return rule;
+    }
+    const DevicePathsFound found = ShellTests(serial, conditions);
+    if (!found.known) {
+        rule.failure = found.failure;
+        return rule;
+    }
+    for (size_t i = 0; i < conditions.size(); i += 2) {
+        if (found.exists[i]) {
+            rule.known = true;
+            rule.ignoresCase = found.exists[i + 1];
+            return rule;
+        }
+    }
+    rule.failure = "none of the entries the device listed in " + folder + " is there";
+    return rule;
+}
+
 ProcessResult AdbClient::Run(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
     std::vector<std::string> argv{m_settings.Program};

@@ -44,6 +44,27 @@ struct DevicePhysicalPaths {
     std::string failure;
 };
 
+// What stands at some device paths, their last names not followed (AdbClient::ShellEntries).
+struct DeviceEntries {
+    // The device answered for every path.
+    bool known = false;
+    // The path leads to something, links followed ("test -e").
+    std::vector<bool> exists;
+    // The path's last name is a link, wherever it leads ("test -h").
+    std::vector<bool> links;
+    // Why it did not, on one line.
+    std::string failure;
+};
+
+// Whether names in a device folder ignore letter case (AdbClient::ShellIgnoresCase).
+struct DeviceCaseRule {
+    // The device answered.
+    bool known = false;
+    bool ignoresCase = false;
+    // Why it did not, on one line.
+    std::string failure;
+};
+
 // Runs the adb commands of the console. Every command is an argument vector handed to the
 // process runner (no shell on the PC side), waits at most the configured time-out (a hung
 // adb is ended) and lets the window's messages run meanwhile. Commands that work on a
@@ -106,6 +127,14 @@ public:
     // from where the link points. Known only when the device answered for each of them; a
     // folder it cannot enter or resolve is no answer.
     DevicePhysicalPaths ShellPhysical(const std::string& serial, const std::vector<std::string>& deviceFolders);
+    // What stands at each path: something it leads to ("test -e"), a link ("test -h"), or
+    // neither: then the name is free. Known only when the device answered for each of them.
+    DeviceEntries ShellEntries(const std::string& serial, const std::vector<std::string>& devicePaths);
+    // Whether the existing device folder `folder` finds a name of it whatever its letter case,
+    // as a new folder made in it will: one of its entries whose name has a letter is asked
+    // for under its name with every letter's case turned ("test A -ef B"). Not known when the
+    // folder holds no such entry, or the device did not answer.
+    DeviceCaseRule ShellIgnoresCase(const std::string& serial, const std::string& folder);
 
 private:
     // "test CONDITION" for each condition (the words after "test"), asked so that holding, not

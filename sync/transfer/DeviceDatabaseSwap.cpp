@@ -74,7 +74,7 @@ std::string DeviceDatabaseSwap::Marker() const
 
 bool DeviceDatabaseSwap::Locate()
 {
-    if (!HasAddOn()) {
+    if (!HasAddOn() || m_located) {
         return true;
     }
     const DeviceFolderPlace place = LocateDeviceFolder(m_adb, m_serial, m_addOnFolder, m_folder);
@@ -82,11 +82,21 @@ bool DeviceDatabaseSwap::Locate()
         Fail("where " + m_addOnFolder + " lies on the handheld is not known: " + place.failure);
         return false;
     }
+    if (!place.placeable) {
+        Fail("the add-on's folder " + m_addOnFolder + " cannot be made on the handheld: " + place.failure);
+        return false;
+    }
     m_addOnFolder = place.physical + (place.physical == "/" ? "" : "/");
     m_addOnInside = place.inside;
-    m_folderLocated = place.withinExists;
+    m_addOnMade = place.made;
     m_located = true;
     return true;
+}
+
+bool DeviceDatabaseSwap::Prepare()
+{
+    m_failure.clear();
+    return Locate() && Read().has_value();
 }
 
 std::vector<std::string> DeviceDatabaseSwap::Paths() const
@@ -347,22 +357,38 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     }
     // A handheld without a databases folder gets an empty one to set aside (the folder may
     // exist already; that mkdir fails harmlessly): what is set aside marks a send under way.
-    // Where the add-on's folder lies in it can only be told once it exists.
+    // Where the add-on's folder lies in it was told before, as it will be once made.
     m_adb.ShellMkdir(m_serial, m_folder);
-    if (HasAddOn() && !m_folderLocated) {
-        if (!Locate()) {
-            return Abandon(m_failure);
-        }
-        reread = true;
-    }
     if (reread && !(state = Read())) {
         return Abandon(m_failure);
     }
     const bool addOnGoes = HasAddOn() && !pcAddOn.empty();
+    // The folders Android.cfg's spelling of the add-on's folder passes through that do not
+    // exist yet are made, so that the app opening it as written reaches the add-on: those that
+    // lie in databases/ in the new folder, the others where they lie.
+    std::vector<std::string> made;
+    for (const MadeDeviceFolder& folder : addOnGoes ? m_addOnMade : std::vector<MadeDeviceFolder>{}) {
+        if (!folder.inside) {
+            made.push_back(folder.physical);
+        } else if (!folder.inside->empty()) {
+            made.push_back(m_arriving + "/" + folder.inside->substr(0, folder.inside->size() - 1));
+        }
+    }
+    if (!made.empty()) {
+        std::vector<std::string> line{"mkdir", "-p"};
+        for (const std::string& folder : made) {
+            line.push_back(Q(folder));
+        }
+        if (!Step(line)) {
+            return Abandon(m_failure);
+        }
+    }
     if (addOnGoes && AddOnInside()) {
         pushed = m_adb.Push(m_serial, pcAddOn, m_arriving + "/" + *m_addOnInside + m_addOnName);
     } else if (addOnGoes) {
-        m_adb.ShellMkdir(m_serial, m_addOnFolder);
+        if (made.empty()) {
+            m_adb.ShellMkdir(m_serial, m_addOnFolder);
+        }
         pushed = m_adb.Push(m_serial, pcAddOn, AddOnPath() + kSendingSuffix);
     }
     if (!pushed.Succeeded()) {

@@ -3,6 +3,7 @@
 #include "foundation/core/Ui.h"
 #include "sync/EngineState.h"
 #include "sync/transfer/AdbClient.h"
+#include "sync/transfer/DeviceFolderPlace.h"
 
 #include <optional>
 #include <string>
@@ -53,9 +54,14 @@ public:
     // stand on the handheld; otherwise the section keeps its own.
     bool Send(const std::string& pcDatabase, const std::string& deviceName, const std::string& pcAddOn);
 
-    // Asks the handheld where the add-on's folder lies (Send asks it itself when it was not
-    // asked yet); false, with Failure saying why, when the handheld did not answer.
+    // Asks the handheld where the add-on's folder lies once made as Android.cfg spells it
+    // (Send asks it itself when it was not asked yet); false, with Failure saying why, when
+    // the handheld did not answer or the folder cannot be made there.
     bool Locate();
+    // Asks every question a send of the section needs before anything moves (where the
+    // add-on's folder lies, what the section holds); false, with Failure saying why, when
+    // the handheld did not answer one.
+    bool Prepare();
 
     // Why the last Settle, Send or Locate did not get through, on one line.
     const std::string& Failure() const { return m_failure; }
@@ -119,10 +125,10 @@ private:
     std::string m_addOnFolder;
     // Where the add-on's folder lies inside databases/: "" for databases/ itself, "sub/"...
     std::optional<std::string> m_addOnInside;
+    // The folders a "mkdir -p" of the add-on's folder as Android.cfg spells it makes.
+    std::vector<MadeDeviceFolder> m_addOnMade;
     // The handheld said where the add-on's folder lies.
     bool m_located = false;
-    // The databases folder existed when the add-on's folder was located.
-    bool m_folderLocated = false;
     std::string m_failure;
     std::vector<std::string> m_notes;
 };

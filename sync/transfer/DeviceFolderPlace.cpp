@@ -3,6 +3,8 @@
 #include "foundation/text/AsciiCase.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace drovetta {
@@ -44,32 +46,55 @@ std::string Below(const std::vector<std::string>& names, size_t count)
     return below;
 }
 
-// One folder on its way to where the handheld places it: the folder reached so far (it
-// exists; its names as the handheld resolved them), the names below it that do not exist
-// (taken as written), and the written names not taken yet.
+// A name inside the folder of `names`.
+std::string PathOf(const std::vector<std::string>& names, const std::string& name)
+{
+    return Joined(names, names.size()) + (names.empty() ? "" : "/") + name;
+}
+
+// One folder on its way to where the storage places it once "mkdir -p" made it: the folder
+// reached so far (the names of the deepest one that exists, as the handheld resolved them,
+// then those mkdir -p makes below it in turn), and the written names not taken yet.
 struct Walk {
-    std::vector<std::string> reached;
-    std::vector<std::string> missing;
+    std::vector<std::string> names;
+    // How many of `names`, from the top, exist now; those below them are made.
+    size_t existing = 0;
+    // Each folder made so far, with how many of its names exist.
+    std::vector<std::pair<std::vector<std::string>, size_t>> made;
     std::vector<std::string> left;
     size_t next = 0;
+    // A name the handheld said is no folder: what stands there is asked next.
+    std::optional<std::string> asking;
+    // Why mkdir -p fails on the way; why the place is not known.
+    std::string blocked;
+    std::string unknown;
 
-    bool Done() const { return next == left.size(); }
+    bool Done() const { return next == left.size() || !blocked.empty() || !unknown.empty(); }
 
-    // Takes the names that need no question: ".", "..", and any name below one that does not
-    // exist. ".." leaves the folder it follows as the storage does, from where that folder
-    // really lies, so it is never asked of the handheld's cd, which takes it from the text.
+    void Make(const std::string& name)
+    {
+        names.push_back(name);
+        made.emplace_back(names, existing);
+    }
+
+    // Takes the names that need no question: ".", "..", and any name inside a folder made
+    // just now (nothing exists there yet). ".." leaves the folder it follows as the storage
+    // does, from where that folder really lies (a folder made is a plain folder), so it is
+    // never asked of the handheld's cd, which takes it from the text.
     void TakeUnasked()
     {
         for (; next < left.size(); ++next) {
             const std::string& name = left[next];
             if (name == "..") {
-                std::vector<std::string>& from = missing.empty() ? reached : missing;
-                if (!from.empty()) {
-                    from.pop_back();
+                if (!names.empty()) {
+                    names.pop_back();
                 }
-            } else if (!missing.empty()) {
-                missing.push_back(name);
-            } else if (name != ".") {
+                existing = std::min(existing, names.size());
+            } else if (name == ".") {
+                continue;
+            } else if (names.size() > existing) {
+                Make(name);
+            } else {
                 return;
             }
         }
@@ -79,51 +104,67 @@ struct Walk {
     std::vector<std::string> Questions() const
     {
         std::vector<std::string> questions;
-        std::vector<std::string> names = reached;
+        std::vector<std::string> deeper = names;
         for (size_t i = next; i < left.size() && left[i] != ".."; ++i) {
             if (left[i] != ".") {
-                names.push_back(left[i]);
-                questions.push_back(Joined(names, names.size()));
+                deeper.push_back(left[i]);
+                questions.push_back(Joined(deeper, deeper.size()));
             }
         }
         return questions;
     }
 
     // Takes the handheld's answers to Questions(), in order: each folder it resolved is the
-    // one reached; from the first that is no folder on, the names are missing.
+    // one reached; at the first that is no folder the walk stops to ask what stands there.
     void Take(const std::vector<std::optional<std::string>>& answers)
     {
         for (const std::optional<std::string>& answer : answers) {
             while (left[next] == ".") {
                 ++next;
             }
-            if (missing.empty() && answer) {
-                reached = Names(*answer);
-            } else {
-                missing.push_back(left[next]);
+            if (!answer) {
+                asking = PathOf(names, left[next]);
+                return;
             }
+            names = Names(*answer);
+            existing = names.size();
             ++next;
         }
     }
 
-    std::vector<std::string> Place() const
+    // What stands at the name asked about: nothing (mkdir -p makes it), something that is no
+    // folder (mkdir -p fails there), or a link that leads nowhere now. Such a link fails
+    // mkdir -p too, unless a folder made before it on this way is where it leads: that is
+    // not known without reading the link.
+    void Stand(bool exists, bool link)
     {
-        std::vector<std::string> names = reached;
-        names.insert(names.end(), missing.begin(), missing.end());
-        return names;
+        const std::string path = *asking;
+        asking.reset();
+        if (exists) {
+            blocked = path + " is there and is no folder";
+        } else if (link && !made.empty()) {
+            unknown = "whether the link " + path + " leads to a folder once " +
+                      Joined(made.back().first, made.back().first.size()) + " is made is not known";
+        } else if (link) {
+            blocked = path + " is a link that leads to no folder";
+        } else {
+            Make(left[next]);
+            ++next;
+        }
     }
 };
 
-// Where the handheld places each folder; none with the reason when it did not answer.
+// Where each folder is placed; none with the reason when the handheld did not answer.
 std::optional<std::vector<Walk>> Resolve(AdbClient& adb, const std::string& serial,
                                          const std::vector<std::string>& folders, std::string& failure)
 {
     std::vector<Walk> walks;
     for (const std::string& folder : folders) {
-        walks.push_back(Walk{{}, {}, Names(folder)});
+        walks.emplace_back();
+        walks.back().left = Names(folder);
     }
-    // One shell line a round; a folder needs another round only after each ".." that follows
-    // a folder that exists.
+    // One shell line a round (and one more for what stands where a folder is not); a folder
+    // needs another round only after each ".." that leads back to a folder that exists.
     for (;;) {
         // Each folder asked once, however many walks pass through it.
         std::vector<std::string> asked;
@@ -146,15 +187,131 @@ std::optional<std::vector<Walk>> Resolve(AdbClient& adb, const std::string& seri
             failure = found.failure;
             return std::nullopt;
         }
+        std::vector<std::string> standing;
         for (size_t i = 0; i < walks.size(); ++i) {
             std::vector<std::optional<std::string>> answers;
             for (const size_t at : askedFor[i]) {
                 answers.push_back(found.physical[at]);
             }
             walks[i].Take(answers);
+            if (walks[i].asking) {
+                standing.push_back(*walks[i].asking);
+            }
+        }
+        if (standing.empty()) {
+            continue;
+        }
+        const DeviceEntries entries = adb.ShellEntries(serial, standing);
+        if (!entries.known) {
+            failure = entries.failure;
+            return std::nullopt;
+        }
+        size_t at = 0;
+        for (Walk& walk : walks) {
+            if (walk.asking) {
+                walk.Stand(entries.exists[at], entries.links[at]);
+                ++at;
+            }
         }
     }
 }
+
+// Whether folders lie in one folder, `within` (as Resolve placed it), asked of the handheld
+// where their names differ from its names only in letter case.
+class WithinFolder {
+public:
+    WithinFolder(AdbClient& adb, std::string serial, const Walk& within)
+        : m_adb(adb), m_serial(std::move(serial)), m_within(within)
+    {
+    }
+
+    // Where the folder `names` (the first `existing` of them exist now) lies in it: "" for
+    // the folder itself, "sub/" below it, none outside it. False when the handheld did not
+    // answer, `failure` saying why.
+    bool Inside(const std::vector<std::string>& names, size_t existing, std::optional<std::string>& inside)
+    {
+        inside.reset();
+        const std::vector<std::string>& outer = m_within.names;
+        if (names.size() < outer.size()) {
+            return true;
+        }
+        for (size_t i = 0; i < outer.size();) {
+            if (names[i] == outer[i]) {
+                ++i;
+                continue;
+            }
+            if (AsciiLower(names[i]) != AsciiLower(outer[i])) {
+                return true;
+            }
+            const bool here = i < existing;
+            const bool there = i < m_within.existing;
+            if (here != there) {
+                // One is found where the other, in the same folder, is not: that folder keeps
+                // case.
+                return true;
+            }
+            std::optional<bool> same;
+            if (here) {
+                // The deepest folder both reach settles every name above it.
+                const size_t deepest = std::min({existing, m_within.existing, outer.size()});
+                for (size_t k = i; k < deepest; ++k) {
+                    if (AsciiLower(names[k]) != AsciiLower(outer[k])) {
+                        return true;
+                    }
+                }
+                same = Same(Joined(names, deepest), Joined(outer, deepest));
+                i = deepest;
+            } else {
+                // Both are made, in one folder: a folder made keeps the rule of the folder it
+                // is made in, down from the deepest that exists.
+                same = IgnoresCase(Joined(names, existing));
+                ++i;
+            }
+            if (!same) {
+                return false;
+            }
+            if (!*same) {
+                return true;
+            }
+        }
+        inside = Below(names, outer.size());
+        return true;
+    }
+
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    std::optional<bool> Same(const std::string& a, const std::string& b)
+    {
+        const DevicePathsFound same = m_adb.ShellSameFile(m_serial, a, b);
+        if (!same.known) {
+            m_failure = same.failure;
+            return std::nullopt;
+        }
+        return same.exists[0];
+    }
+
+    std::optional<bool> IgnoresCase(const std::string& folder)
+    {
+        const auto asked = m_ignores.find(folder);
+        if (asked != m_ignores.end()) {
+            return asked->second;
+        }
+        const DeviceCaseRule rule = m_adb.ShellIgnoresCase(m_serial, folder);
+        if (!rule.known) {
+            m_failure = "whether " + folder + " tells letter case apart is not known: " + rule.failure;
+            return std::nullopt;
+        }
+        m_ignores[folder] = rule.ignoresCase;
+        return rule.ignoresCase;
+    }
+
+    AdbClient& m_adb;
+    std::string m_serial;
+    const Walk& m_within;
+    std::map<std::string, bool> m_ignores;
+    std::string m_failure;
+};
 
 } // namespace
 
@@ -166,34 +323,37 @@ DeviceFolderPlace LocateDeviceFolder(AdbClient& adb, const std::string& serial, 
     if (!walks) {
         return place;
     }
-    const std::vector<std::string> names = (*walks)[0].Place();
-    place.physical = Joined(names, names.size());
-    place.known = true;
-    if (!(*walks)[1].missing.empty()) {
-        return place;
-    }
-    place.withinExists = true;
-
-    const std::vector<std::string>& outer = (*walks)[1].reached;
-    const std::string outerPath = Joined(outer, outer.size());
-    if (names.size() < outer.size()) {
-        return place;
-    }
-    const std::string head = Joined(names, outer.size());
-    if (head == outerPath) {
-        place.inside = Below(names, outer.size());
-    } else if (AsciiLower(head) == AsciiLower(outerPath)) {
-        // Another letter case: one folder only where the storage ignores case.
-        const DevicePathsFound same = adb.ShellSameFile(serial, head, outerPath);
-        if (!same.known) {
-            place.known = false;
-            place.failure = same.failure;
+    const Walk& placed = (*walks)[0];
+    const Walk& outer = (*walks)[1];
+    for (const Walk* walk : {&placed, &outer}) {
+        if (!walk->unknown.empty()) {
+            place.failure = walk->unknown;
             return place;
         }
-        if (same.exists[0]) {
-            place.inside = Below(names, outer.size());
+    }
+    place.known = true;
+    for (const auto& [walk, spelt] : {std::pair{&placed, &folder}, std::pair{&outer, &within}}) {
+        if (!walk->blocked.empty()) {
+            place.failure = "mkdir -p " + *spelt + " fails on the handheld: " + walk->blocked;
+            return place;
         }
     }
+    place.physical = Joined(placed.names, placed.names.size());
+    place.withinExists = outer.existing == outer.names.size();
+    WithinFolder inside(adb, serial, outer);
+    bool answered = inside.Inside(placed.names, placed.existing, place.inside);
+    for (size_t i = 0; answered && i < placed.made.size(); ++i) {
+        const auto& [names, existing] = placed.made[i];
+        MadeDeviceFolder made{Joined(names, names.size()), std::nullopt};
+        answered = inside.Inside(names, existing, made.inside);
+        place.made.push_back(made);
+    }
+    if (!answered) {
+        place.known = false;
+        place.failure = inside.Failure();
+        return place;
+    }
+    place.placeable = true;
     return place;
 }
 

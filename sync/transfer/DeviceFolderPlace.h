@@ -4,29 +4,46 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace drovetta {
 
-// Where a folder lies on the handheld, as the handheld resolves it (LocateDeviceFolder).
-struct DeviceFolderPlace {
-    // The handheld answered.
-    bool known = false;
-    // Why it did not, on one line.
-    std::string failure;
-    // The folder with its links followed and "//", "." and ".." taken as the device takes them,
-    // without a closing "/"; a part that does not exist yet is taken as written.
+// A folder that "mkdir -p" of a device folder makes on its way (DeviceFolderPlace::made).
+struct MadeDeviceFolder {
+    // Where it lies, as DeviceFolderPlace::physical.
     std::string physical;
-    // The other folder exists.
-    bool withinExists = false;
-    // Where it lies in the other folder: "" for that folder itself, "sub/" for a folder below
-    // it; none when it lies outside, or when that folder does not exist.
+    // Where it lies in the other folder, as DeviceFolderPlace::inside.
     std::optional<std::string> inside;
 };
 
-// Asks the handheld where the device folder `folder` lies, and whether it is, or lies in, the
-// device folder `within`. Two spellings name one folder where the handheld says so: a link
-// (/storage/emulated/0 for /sdcard), "//", "/./", ".." and, on a storage that ignores letter
-// case, another case; the text alone never decides.
+// Where a folder lies on the handheld once "mkdir -p" made it as written (LocateDeviceFolder).
+struct DeviceFolderPlace {
+    // The handheld answered every question the place needs.
+    bool known = false;
+    // Why it did not, or why the folder cannot be made, on one line.
+    std::string failure;
+    // "mkdir -p" of the folder as written would make it: no name on its way is a file, or a
+    // link that leads to no folder (there mkdir -p fails).
+    bool placeable = false;
+    // The folder with its links followed and "//", "." and ".." taken as the device takes them,
+    // without a closing "/": where the storage resolves the folder as written once the names
+    // that do not exist yet were made in turn.
+    std::string physical;
+    // The other folder exists now.
+    bool withinExists = false;
+    // Where it lies in the other folder (as that folder will be once made): "" for that folder
+    // itself, "sub/" for a folder below it; none when it lies outside.
+    std::optional<std::string> inside;
+    // The folders "mkdir -p" of the folder as written makes, in the order it makes them; a
+    // folder the app opens as written is reached only through each of them.
+    std::vector<MadeDeviceFolder> made;
+};
+
+// Asks the handheld where the device folder `folder` lies, made as "mkdir -p" makes it, and
+// whether it is, or lies in, the device folder `within` (made the same way). Two spellings
+// name one folder where the handheld says so: a link (/storage/emulated/0 for /sdcard), "//",
+// "/./", ".." and, on a storage that ignores letter case, another case; the text alone never
+// decides. Nothing is made on the handheld.
 DeviceFolderPlace LocateDeviceFolder(AdbClient& adb, const std::string& serial, const std::string& folder,
                                      const std::string& within);
 

@@ -383,11 +383,12 @@ DeviceTransfer::Outcome DeviceTransfer::SendToDevice(DeviceRegistration registra
             }
         }
         m_failure.clear();
-        // Where each section's add-on lies is asked before anything moves: a handheld that
-        // cannot say it for one section keeps every section as it is.
+        // Every question of the send is asked of each section before anything moves (where
+        // its add-on lies once made, what it holds): a handheld that cannot answer one for
+        // one section keeps every section as it is.
         bool located = true;
         for (DeviceDatabaseSwap& swap : swaps) {
-            if (located && !swap.Locate()) {
+            if (located && !swap.Prepare()) {
                 m_failure = swap.Failure();
                 located = false;
             }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 using namespace drovetta;
 using namespace drovetta::test;
@@ -152,5 +154,84 @@ TEST(DeviceFolderPlace, AQuestionTheHandheldCouldNotAnswerIsNoAnswer)
         LinkedHandheld handheld("place-refused", false, old);
         handheld.bench.fake.RefuseOnDevice("test");
         EXPECT_FALSE(handheld.bench.adb.ShellExisting(kSerial, {"/sdcard/Lumo/databases"}).known);
+    }
+}
+
+// A folder is placed where "mkdir -p" of it as written and then the storage put it: each name
+// not there yet is made in turn, so a ".." after it leaves that folder (never a "." kept among
+// them); the folders made on the way are named, each with where it lies in the other folder.
+// A file or a link that leads nowhere in the way fails mkdir -p: refused. Another letter case
+// below a folder not made yet is one folder where the existing folder above it ignores case,
+// and no answer where the handheld cannot say.
+TEST(DeviceFolderPlace, AFolderIsPlacedWhereMkdirPMakesIt)
+{
+    struct Case {
+        const char* folder;
+        const char* within;
+        bool keepsCase;
+        // "" when refused; else the place, where it lies in `within` and the folders made.
+        const char* physical;
+        std::optional<std::string> inside;
+        std::vector<std::string> made;
+    };
+    const std::vector<Case> cases = {
+        {"/sdcard/Lumo/nothere/./../databases/x/",
+         "/sdcard/Lumo/databases",
+         false,
+         "/sdcard/Lumo/databases/x",
+         "x/",
+         {"/sdcard/Lumo/nothere", "/sdcard/Lumo/databases/x"}},
+        {"/sdcard/Lumo/new/sub/../../addon",
+         "/sdcard/Lumo/databases",
+         false,
+         "/sdcard/Lumo/addon",
+         std::nullopt,
+         {"/sdcard/Lumo/new", "/sdcard/Lumo/new/sub"}},
+        {"/sdcard/Lumo/shared/new/../..", "/sdcard/Other", false, "/sdcard/Other", "", {"/sdcard/Other/x/new"}},
+        {"/sdcard/Lumo/databases/LumoDroid.db/x/", "/sdcard/Lumo/databases", false, "", std::nullopt, {}},
+        {"/sdcard/Lumo/gone/x/", "/sdcard/Lumo/databases", false, "", std::nullopt, {}},
+        {"/sdcard/Lumo/addon/", "/sdcard/Lumo/gone/databases", false, "", std::nullopt, {}},
+        {"/sdcard/New/DATABASES/addon/",
+         "/sdcard/New/databases",
+         false,
+         "/sdcard/New/DATABASES/addon",
+         "addon/",
+         {"/sdcard/New", "/sdcard/New/DATABASES", "/sdcard/New/DATABASES/addon"}},
+        {"/sdcard/New/DATABASES/addon/",
+         "/sdcard/New/databases",
+         true,
+         "/sdcard/New/DATABASES/addon",
+         std::nullopt,
+         {"/sdcard/New", "/sdcard/New/DATABASES", "/sdcard/New/DATABASES/addon"}},
+    };
+    for (const bool old : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.folder) + " in " + c.within + (c.keepsCase ? " (storage keeps case)" : "") +
+                         (old ? " (no shell protocol)" : ""));
+            LinkedHandheld handheld("place-made", c.keepsCase, old);
+            // A link that leads nowhere.
+            std::filesystem::create_symlink("nowhere", handheld.bench.fake.DeviceFile(kSerial, "/sdcard/Lumo/gone"));
+            const DeviceFolderPlace place = LocateDeviceFolder(handheld.bench.adb, kSerial, c.folder, c.within);
+            ASSERT_TRUE(place.known) << place.failure;
+            EXPECT_EQ(place.placeable, *c.physical != '\0') << place.failure;
+            if (!place.placeable) {
+                EXPECT_NE(place.failure.find("fails on the handheld"), std::string::npos) << place.failure;
+                continue;
+            }
+            EXPECT_EQ(place.physical, c.physical);
+            EXPECT_EQ(place.inside, c.inside);
+            std::vector<std::string> made;
+            for (const MadeDeviceFolder& folder : place.made) {
+                made.push_back(folder.physical);
+            }
+            EXPECT_EQ(made, c.made);
+        }
+        // Whether /sdcard ignores case cannot be asked with a test that refuses -ef.
+        LinkedHandheld handheld("place-made-refused", false, old);
+        handheld.bench.fake.RefuseOnDevice("*-ef");
+        const DeviceFolderPlace place =
+            LocateDeviceFolder(handheld.bench.adb, kSerial, "/sdcard/New/DATABASES/addon/", "/sdcard/New/databases");
+        EXPECT_FALSE(place.known);
+        EXPECT_NE(place.failure.find("tells letter case apart is not known"), std::string::npos) << place.failure;
     }
 }

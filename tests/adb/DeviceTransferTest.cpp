@@ -207,7 +207,7 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
         SectionQuery(kOld),
         {"push", pcOut, folder + ".sending/LumoDROID.db"},
         {"shell", "mkdir", q + folder + q},
-        {"shell", "mkdir", q + kOld + "addon/'"},
+        Confirmed({"mkdir", "-p", q + kOld + "addon'"}),
         {"push", Pc().PathAddonOut, addOn + ".sending"},
         Confirmed({"mkdir", q + mark + q, "&&", "mkdir", q + mark + "/with-add-on'"}),
         Confirmed(
@@ -224,12 +224,24 @@ TEST_F(DeviceTransferTest, SendReplacesTheDeviceFilesOfBothSections)
         {"shell", "rm", "-r", q + kOld + "catalog/'"},
         {"push", Pc().PathCatalogOut, std::string(kOld) + "catalog/"},
     };
+    // The add-on's folder is not there yet: what stands at its name, nothing or a file in the
+    // way, is asked too.
+    const auto standing = [](const std::string& path) {
+        const std::string p = "'" + path + "'";
+        return Command{"shell", "test", "!", "-e", p, "||", "echo", "y0", "&&", "test", "-e", p, "||", "echo", "n0",
+                       "&&",    "test", "!", "-h", p, "||", "echo", "y1", "&&", "test", "-h", p, "||", "echo", "n1"};
+    };
     const std::vector<Command> commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 38u);
-    // Where each section's add-on lies is known before anything moves.
+    ASSERT_EQ(commands.size(), 42u);
+    // Every question of the send is answered before anything moves: where each section's
+    // add-on lies, and what each section holds.
     EXPECT_EQ(commands[0], LocateQuery(kOld));
-    EXPECT_EQ(commands[1], LocateQuery(kNew));
-    EXPECT_EQ(std::vector<Command>(commands.begin() + 2, commands.begin() + 20), oldSection);
+    EXPECT_EQ(commands[1], standing(std::string(kOld) + "addon"));
+    EXPECT_EQ(commands[2], SectionQuery(kOld));
+    EXPECT_EQ(commands[3], LocateQuery(kNew));
+    EXPECT_EQ(commands[4], standing(std::string(kNew) + "addon"));
+    EXPECT_EQ(commands[5], SectionQuery(kNew));
+    EXPECT_EQ(std::vector<Command>(commands.begin() + 6, commands.begin() + 24), oldSection);
     // The handheld's photos are on the PC.
     EXPECT_EQ(ReadWholeFile(bench->paths.GetFromDevice() / "Images" / "x.jpg"), "old image");
 

@@ -362,7 +362,7 @@ private:
             PathWord(Path());
             return;
         }
-        Word(m_random.Pick(std::vector<std::string>{"-e", "-f", "-d"}));
+        Word(m_random.Pick(std::vector<std::string>{"-e", "-f", "-d", "-h"}));
         PathWord(Path());
     }
 
@@ -443,8 +443,13 @@ private:
             return;
         }
         default:
-            if (m_random.Chance(50)) {
+            if (m_random.Chance(40)) {
                 Words({"pwd", "-P"});
+            } else if (m_random.Chance(30)) {
+                // What a folder holds, on one line.
+                Word("echo");
+                const std::string folder = Path();
+                PathWord(folder + (folder.back() == '/' ? "" : "/"), true);
             } else {
                 Words({"echo", Marker("e")});
             }
@@ -538,8 +543,10 @@ std::string AsOnDevice(const std::string& output, const std::string& realRoot)
     while (std::getline(lines, line)) {
         if (line == realRoot) {
             line = "/";
-        } else if (line.rfind(realRoot + "/", 0) == 0) {
-            line.erase(0, realRoot.size());
+        }
+        // Every path on the line (echo prints a folder's entries on one).
+        for (size_t at = 0; (at = line.find(realRoot + "/", at)) != std::string::npos; ++at) {
+            line.erase(at, realRoot.size());
         }
         mapped += line + '\n';
     }
