@@ -233,67 +233,94 @@ TEST_F(AndroidHandheldPhotosTest, AHandheldThatCannotCompareKeepsItsPhotos)
     ExpectNextGetBringsThemAll(versions);
 }
 
+// The campaign below in parts, so that the parts can run side by side: part p of kParts takes
+// the commands k with (k - 1) % kParts == p, of a GET or of a SEND.
+constexpr size_t kParts = 4;
+struct CampaignPart {
+    bool sending;
+    size_t part;
+};
+
+class AndroidHandheldPhotosCampaign : public AndroidHandheldPhotosTest,
+                                      public ::testing::WithParamInterface<CampaignPart> {};
+
 // The app re-takes images/OUTLET9.jpg in both sections right after one command of a GET or a
 // SEND, each command in turn (one run each). The newest bytes of each photo end on the PC or on
 // the handheld, once, and so does the first version wherever its folder was pulled before the
 // app wrote over it; nothing else is anywhere. The next GET leaves the handheld no photo and
 // the PC every version.
-TEST_F(AndroidHandheldPhotosTest, EveryVersionEndsOnThePcOrTheHandheldWhateverCommandTheWriteFollows)
+TEST_P(AndroidHandheldPhotosCampaign, EveryVersionEndsOnThePcOrTheHandheldWhateverCommandTheWriteFollows)
 {
+    const bool sending = GetParam().sending;
+    const char* operation = sending ? "SEND" : "GET";
     int run = 0;
-    for (const bool sending : {false, true}) {
-        const char* operation = sending ? "SEND" : "GET";
-        const auto operate = [&] {
-            if (sending) {
-                SendNow();
-                return BoxShown(kFinish);
-            }
-            Get();
-            return BoxShown(kGetFinish);
-        };
-        // The commands of the operation with the app quiet, and where each photo folder is pulled.
-        PutHandheldWithPhotos("RUN-" + std::to_string(++run));
-        ASSERT_TRUE(operate()) << operation;
-        const std::vector<std::vector<std::string>> commands = fake.Log();
-        std::map<std::string, size_t> pulledAt;
-        for (size_t k = 1; k <= commands.size(); ++k) {
-            for (const std::string& root : Roots()) {
-                const std::vector<std::string>& command = commands[k - 1];
-                if (command.size() > 3 && command[2] == "pull" && command[3] == root + "images/" &&
-                    pulledAt.count(root) == 0) {
-                    pulledAt[root] = k;
-                }
-            }
+    const auto operate = [&] {
+        if (sending) {
+            SendNow();
+            return BoxShown(kFinish);
         }
-        ASSERT_EQ(pulledAt.size(), 2u) << operation;
-
-        for (size_t k = 1; k <= commands.size(); ++k) {
-            SCOPED_TRACE(std::string(operation) + ", the app writes after command " + std::to_string(k) + ": " +
-                         ::testing::PrintToString(commands[k - 1]));
-            PutHandheldWithPhotos("RUN-" + std::to_string(++run));
-            const std::string counted = test::ReadBytes(fake.Folder() / "app-rewrites.count");
-            const int before = counted.empty() ? 0 : std::stoi(counted);
-            for (const std::string& root : Roots()) {
-                fake.AppRewritesAfter(test::FakeAdbHome::NthCommand(k), Photo(root));
+        Get();
+        return BoxShown(kGetFinish);
+    };
+    // The commands of the operation with the app quiet, and where each photo folder is pulled.
+    PutHandheldWithPhotos("RUN-" + std::to_string(++run));
+    ASSERT_TRUE(operate()) << operation;
+    const std::vector<std::vector<std::string>> commands = fake.Log();
+    std::map<std::string, size_t> pulledAt;
+    for (size_t k = 1; k <= commands.size(); ++k) {
+        for (const std::string& root : Roots()) {
+            const std::vector<std::string>& command = commands[k - 1];
+            if (command.size() > 3 && command[2] == "pull" && command[3] == root + "images/" &&
+                pulledAt.count(root) == 0) {
+                pulledAt[root] = k;
             }
-            ASSERT_TRUE(operate()) << ::testing::PrintToString(ui.Statuses());
-
-            Bytes versions;
-            const Bytes everywhere = Everywhere();
-            int n = before;
-            for (const std::string& root : Roots()) {
-                const std::string newest = Photo(root) + " version " + std::to_string(++n);
-                EXPECT_EQ(everywhere.count(newest), 1u) << newest;
-                versions.insert(newest);
-                if (pulledAt[root] <= k) {
-                    versions.insert(FirstVersion(root));
-                }
-            }
-            EXPECT_EQ(everywhere, versions) << ::testing::PrintToString(PcPhotos());
-            ExpectNextGetBringsThemAll(versions);
         }
     }
+    ASSERT_EQ(pulledAt.size(), 2u) << operation;
+
+    for (size_t k = 1 + GetParam().part; k <= commands.size(); k += kParts) {
+        SCOPED_TRACE(std::string(operation) + ", the app writes after command " + std::to_string(k) + ": " +
+                     ::testing::PrintToString(commands[k - 1]));
+        PutHandheldWithPhotos("RUN-" + std::to_string(++run));
+        const std::string counted = test::ReadBytes(fake.Folder() / "app-rewrites.count");
+        const int before = counted.empty() ? 0 : std::stoi(counted);
+        for (const std::string& root : Roots()) {
+            fake.AppRewritesAfter(test::FakeAdbHome::NthCommand(k), Photo(root));
+        }
+        ASSERT_TRUE(operate()) << ::testing::PrintToString(ui.Statuses());
+
+        Bytes versions;
+        const Bytes everywhere = Everywhere();
+        int n = before;
+        for (const std::string& root : Roots()) {
+            const std::string newest = Photo(root) + " version " + std::to_string(++n);
+            EXPECT_EQ(everywhere.count(newest), 1u) << newest;
+            versions.insert(newest);
+            if (pulledAt[root] <= k) {
+                versions.insert(FirstVersion(root));
+            }
+        }
+        EXPECT_EQ(everywhere, versions) << ::testing::PrintToString(PcPhotos());
+        ExpectNextGetBringsThemAll(versions);
+    }
 }
+
+std::vector<CampaignPart> CampaignParts()
+{
+    std::vector<CampaignPart> parts;
+    for (const bool sending : {false, true}) {
+        for (size_t part = 0; part < kParts; ++part) {
+            parts.push_back({sending, part});
+        }
+    }
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AndroidHandheldPhotosCampaign, ::testing::ValuesIn(CampaignParts()),
+                         [](const ::testing::TestParamInfo<CampaignPart>& info) {
+                             return std::string(info.param.sending ? "Send" : "Get") + "Part" +
+                                    std::to_string(info.param.part + 1);
+                         });
 
 } // namespace
 } // namespace drovetta
