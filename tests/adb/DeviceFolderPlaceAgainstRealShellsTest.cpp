@@ -12,8 +12,11 @@
 // stands for it (the fake's walk and mkdir -p are checked against the real shells by
 // FakeShellAgainstRealShellsTest): there the console's folder must be the one the spelling
 // reaches once made.
+#include "GeneratedStorage.h"
 #include "PumpingUi.h"
-#include "foundation/process/ProcessRunner.h"
+#include "RealShells.h"
+#include "SeededRandom.h"
+#include "SideBySideCases.h"
 #include "foundation/text/AsciiCase.h"
 #include "sync/transfer/DeviceFolderPlace.h"
 #include "sync/transfer/DeviceShellQuote.h"
@@ -22,19 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,57 +46,12 @@ namespace {
 constexpr std::uint64_t kSeed = 20240907;
 constexpr int kCases = 600;
 
-// The same cases on every machine: the engine is fixed by the standard, its distributions
-// are not, so none is used.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_engine(seed) {}
-    size_t Below(size_t n) { return static_cast<size_t>(m_engine() % n); }
-    bool Chance(int percent) { return Below(100) < static_cast<size_t>(percent); }
-    template <class T> const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-// A storage: each path below its root ("sdcard/a") with its kind ('d' folder, 'f' file, 'l'
-// link) and, for a link, its target as written.
-struct Node {
-    char kind = 'd';
-    std::string target;
-};
-using Tree = std::map<std::string, Node>;
-
-std::string Parent(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
+// Each thing a failure shows has its Describe; the storage's is shared.
+using drovetta::test::Describe;
 
 size_t Depth(const std::string& path)
 {
     return static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
-}
-
-// Lays `tree` in `root`, emptied first; a map lists a folder before what it holds.
-void Lay(const fs::path& root, const Tree& tree)
-{
-    fs::remove_all(root);
-    fs::create_directories(root);
-    for (const auto& [path, node] : tree) {
-        if (node.kind == 'd') {
-            fs::create_directory(root / path);
-        } else if (node.kind == 'f') {
-            WriteWholeFile(root / path, "file");
-        } else {
-            fs::create_symlink(node.target, root / path);
-        }
-    }
 }
 
 // The folders below `root`, as device paths.
@@ -109,46 +64,6 @@ std::set<std::string> Folders(const fs::path& root)
         }
     }
     return folders;
-}
-
-std::string Describe(const Tree& tree)
-{
-    std::string text;
-    for (const auto& [path, node] : tree) {
-        text += "  /" + path + (node.kind == 'd' ? "/" : node.kind == 'f' ? "" : " -> " + node.target) + "\n";
-    }
-    return text;
-}
-
-// Where `path` leads in `tree`, links followed as the kernel follows them; none when nowhere.
-std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links = 0)
-{
-    std::string at;
-    std::istringstream names(path);
-    std::string name;
-    while (std::getline(names, name, '/')) {
-        if (name.empty() || name == ".") {
-            continue;
-        }
-        if (name == "..") {
-            at = Parent(at);
-            continue;
-        }
-        const auto found = tree.find(Join(at, name));
-        if (found == tree.end() || links > 8) {
-            return std::nullopt;
-        }
-        if (found->second.kind != 'l') {
-            at = found->first;
-            continue;
-        }
-        const std::optional<std::string> target = Follow(tree, Join(at, found->second.target), links + 1);
-        if (!target) {
-            return std::nullopt;
-        }
-        at = *target;
-    }
-    return at;
 }
 
 const std::vector<std::string> kNames = {"a", "A", "b", "db", "Db", "x", "my dir", "it's"};
@@ -169,7 +84,7 @@ bool Taken(const Tree& tree, const std::string& path, bool ignoresCase)
 // A random storage below /sdcard. A link's target lies no higher than the link, so that a
 // spelling whose ".." never climbs above /sdcard as written never leads above it either. On a
 // storage that ignores case no folder holds two names that differ only in case.
-Tree MakeTree(Random& random, bool ignoresCase)
+Tree MakeTree(SeededRandom& random, bool ignoresCase)
 {
     Tree tree{{"sdcard", {'d', ""}}};
     std::vector<std::string> folders{"sdcard"};
@@ -187,7 +102,8 @@ Tree MakeTree(Random& random, bool ignoresCase)
     }
     for (size_t i = random.Below(3); i > 0; --i) {
         if (freeName(path)) {
-            tree[path] = {'f', ""};
+            // Every file holds the same bytes: where a folder is made never reads them.
+            tree[path] = {'f', "file"};
         }
     }
     for (size_t i = 1 + random.Below(4); i > 0; --i) {
@@ -225,7 +141,7 @@ std::string TurnCase(std::string name)
 // A spelling of a folder below /sdcard, written while walking the storage as mkdir -p would
 // (a name not there is taken as made), so that its names are mostly those it meets. `ends`
 // collects where the walk has been, for a folder the other may lie in.
-std::string Spelling(Random& random, Tree tree, bool turnCase, std::vector<std::string>& ends)
+std::string Spelling(SeededRandom& random, Tree tree, bool turnCase, std::vector<std::string>& ends)
 {
     std::string path = "/sdcard";
     std::optional<std::string> at = "sdcard";
@@ -280,7 +196,7 @@ struct Case {
 
     Case(int n, bool ignores) : number(n), ignoresCase(ignores)
     {
-        Random random(kSeed + static_cast<std::uint64_t>(n) * 2 + (ignores ? 1 : 0));
+        SeededRandom random(kSeed + static_cast<std::uint64_t>(n) * 2 + (ignores ? 1 : 0));
         tree = MakeTree(random, ignoresCase);
         std::vector<std::string> ends;
         folder = Spelling(random, tree, ignoresCase, ends);
@@ -302,7 +218,7 @@ struct Case {
     {
         return "seed " + std::to_string(kSeed) + ", case " + std::to_string(number) +
                (ignoresCase ? " (storage ignores case)" : "") + " (DROVETTA_PLACE_CASE=" + std::to_string(number) +
-               " replays it alone)\nfolder: " + folder + "\nwithin: " + within + "\nstorage:\n" + Describe(tree);
+               " replays it alone)\nfolder: " + folder + "\nwithin: " + within + "\nstorage:\n" + Describe(tree, false);
     }
 };
 
@@ -318,89 +234,26 @@ std::string Describe(const DeviceFolderPlace& place)
            (place.failure.empty() ? "" : ", " + place.failure) + "\n";
 }
 
-ProcessResult Run(const std::vector<std::string>& argv, const fs::path& folder = {})
-{
-    ProcessOptions options;
-    options.workingDirectory = folder;
-    options.pollInterval = std::chrono::milliseconds(1);
-    return RunAndWait(argv, 20, {}, options);
-}
-
-fs::path OnPath(const std::string& program)
-{
-    std::istringstream folders(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && fs::exists(fs::path(folder) / program)) {
-            return fs::path(folder) / program;
-        }
-    }
-    return {};
-}
-
-// A real shell and the folder holding its handheld's commands.
-struct RealShell {
-    std::string name;
-    std::vector<std::string> start;
-    fs::path commands;
-};
-
 // Where a real shell puts a folder once made: the folder, and the folders it made.
 struct RealPlace {
     std::optional<std::string> physical;
     std::set<std::string> made;
 };
 
-fs::path Scratch()
+// mksh with toybox and busybox sh with busybox, each with mkdir, and the fake adb's home.
+RealShells MakeShells()
 {
-    return fs::weakly_canonical(fs::path(std::getenv("DROVETTA_TEST_SCRATCH")) / "folder-place");
+    return RealShells(
+        "folder-place",
+        {{"mksh with toybox", {"mksh", "-c"}, "toybox"}, {"busybox with busybox", {"busybox", "sh", "-c"}, "busybox"}},
+        {"mkdir"});
 }
-
-// The real shells and the fake adb's home, with one bench (a device and a real folder) per
-// worker.
-class Shells {
-public:
-    Shells() : m_scratch(Scratch()), m_fake(m_scratch / "fakeadb")
-    {
-        for (const auto& [shell, multiCall] : {std::pair{"mksh", "toybox"}, std::pair{"busybox", "busybox"}}) {
-            const fs::path program = OnPath(shell);
-            const fs::path commands = m_scratch / ("commands-" + std::string(multiCall));
-            fs::create_directories(commands);
-            for (const char* command : {"mkdir"}) {
-                fs::remove(commands / command);
-                fs::create_symlink(OnPath(multiCall), commands / command);
-            }
-            m_missing += program.empty() ? std::string(" ") + shell : "";
-            m_missing += OnPath(multiCall).empty() ? std::string(" ") + multiCall : "";
-            std::vector<std::string> start{program.string()};
-            if (std::string(shell) == "busybox") {
-                start.push_back("sh");
-            }
-            start.push_back("-c");
-            m_shells.push_back({shell + std::string(" with ") + multiCall, start, commands});
-        }
-    }
-
-    std::string Missing() const
-    {
-        return m_missing.empty() ? "" : "the real shells (scripts/install-packages installs them):" + m_missing;
-    }
-    const std::vector<RealShell>& All() const { return m_shells; }
-    FakeAdbHome& Fake() { return m_fake; }
-    const fs::path& Folder() const { return m_scratch; }
-
-private:
-    fs::path m_scratch;
-    FakeAdbHome m_fake;
-    std::string m_missing;
-    std::vector<RealShell> m_shells;
-};
 
 class Bench {
 public:
-    Bench(Shells& shells, int number)
+    Bench(RealShells& shells, int number)
         : m_shells(shells), m_serial("PLACE" + std::to_string(number)),
-          m_realRoot(shells.Folder() / ("real" + std::to_string(number))),
+          m_realRoot(shells.Scratch() / ("real" + std::to_string(number))),
           m_adb(AdbSettings{FakeAdbHome::Program().string(), 20}, m_ui)
     {
         m_device = shells.Fake().AddDevice(m_serial);
@@ -427,10 +280,8 @@ public:
         Lay(m_realRoot, tree);
         const std::set<std::string> before = Folders(m_realRoot);
         const std::string at = DeviceShellQuote(m_realRoot.string() + folder);
-        std::vector<std::string> argv{"/usr/bin/env", "-i", "PATH=" + shell.commands.string(), "LC_ALL=C"};
-        argv.insert(argv.end(), shell.start.begin(), shell.start.end());
-        argv.push_back("mkdir -p " + at + " && cd -P " + at + " && pwd -P");
-        const ProcessResult result = Run(argv, m_realRoot);
+        const ProcessResult result =
+            m_shells.Run(shell, "mkdir -p " + at + " && cd -P " + at + " && pwd -P", m_realRoot);
         RealPlace place;
         std::string line = result.output.substr(0, result.output.find('\n'));
         if (result.Succeeded() && line.rfind(m_realRoot.string() + "/", 0) == 0) {
@@ -481,12 +332,12 @@ public:
     {
         std::vector<std::string> argv{FakeAdbHome::Program().string(), "-s", m_serial};
         argv.insert(argv.end(), line.begin(), line.end());
-        const ProcessResult result = Run(argv);
+        const ProcessResult result = RunProgram(argv);
         return result.output + result.errorOutput;
     }
 
 private:
-    Shells& m_shells;
+    RealShells& m_shells;
     std::string m_serial;
     fs::path m_device;
     fs::path m_realRoot;
@@ -496,45 +347,13 @@ private:
 
 // Runs `count` cases (or the one DROVETTA_PLACE_CASE names) on a few benches side by side;
 // `check` gives what is wrong with a case, "" when nothing. The first few wrong ones come back.
-std::map<int, std::string> CheckCases(Shells& shells, int count, bool ignoresCase,
+std::map<int, std::string> CheckCases(RealShells& shells, int count, bool ignoresCase,
                                       const std::function<std::string(Bench&, const Case&)>& check)
 {
-    constexpr size_t kMostFailures = 5;
-    const char* one = std::getenv("DROVETTA_PLACE_CASE");
-    const int first = one != nullptr && *one != '\0' ? std::atoi(one) : 0;
-    const int end = one != nullptr && *one != '\0' ? first + 1 : count;
-    std::vector<std::unique_ptr<Bench>> benches;
-    for (unsigned i = 0; i < std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); ++i) {
-        benches.push_back(std::make_unique<Bench>(shells, static_cast<int>(i) + (ignoresCase ? 10 : 0)));
-    }
-    std::mutex lock;
-    std::map<int, std::string> failures;
-    int next = first;
-    std::vector<std::thread> workers;
-    for (const auto& bench : benches) {
-        workers.emplace_back([&, &bench = *bench] {
-            for (;;) {
-                int number = 0;
-                {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    if (next == end || failures.size() >= kMostFailures) {
-                        return;
-                    }
-                    number = next++;
-                }
-                const Case c(number, ignoresCase);
-                std::string wrong = check(bench, c);
-                if (!wrong.empty()) {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    failures[number] = c.Text() + wrong;
-                }
-            }
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    return failures;
+    return CheckCasesSideBySide(
+        "DROVETTA_PLACE_CASE", count,
+        [&](int i) { return std::make_unique<Bench>(shells, i + (ignoresCase ? 10 : 0)); },
+        [ignoresCase](const Bench&, int number) { return Case(number, ignoresCase); }, check);
 }
 
 // Where the console may refuse although the real shell made the folder: a link on the way that
@@ -552,7 +371,7 @@ bool CannotKnow(const DeviceFolderPlace& place)
 // busybox sh with busybox agree here), with and without an older adb's merged output.
 TEST(DeviceFolderPlaceAgainstRealShells, TheConsolePlacesAFolderWhereTheRealShellsMakeIt)
 {
-    Shells shells;
+    RealShells shells = MakeShells();
     ASSERT_EQ(shells.Missing(), "");
     std::mutex lock;
     int notKnown = 0;
@@ -630,7 +449,7 @@ TEST(DeviceFolderPlaceAgainstRealShells, TheConsolePlacesAFolderWhereTheRealShel
 // console says so.
 TEST(DeviceFolderPlaceAgainstRealShells, OnAStorageThatIgnoresCaseTheFolderIsTheOneTheSpellingReaches)
 {
-    Shells shells;
+    RealShells shells = MakeShells();
     ASSERT_EQ(shells.Missing(), "");
     const std::map<int, std::string> failures = CheckCases(shells, kCases / 2, true, [&](Bench& bench, const Case& c) {
         const DeviceFolderPlace place = bench.Console(c, false);

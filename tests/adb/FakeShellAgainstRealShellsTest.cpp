@@ -11,7 +11,10 @@
 //   busybox sh with busybox   an older handheld whose commands are busybox's
 // Where the real shells disagree among themselves, the fake answers as mksh does. Error
 // messages differ between shells and are never compared.
-#include "foundation/process/ProcessRunner.h"
+#include "GeneratedStorage.h"
+#include "RealShells.h"
+#include "SeededRandom.h"
+#include "SideBySideCases.h"
 #include "sync/transfer/DeviceShellQuote.h"
 #include "sync/transfer/FileDigest.h"
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
@@ -21,17 +24,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,116 +40,11 @@ using namespace drovetta::test;
 
 namespace {
 
+// Each thing a failure shows has its Describe; the storage's is shared.
+using drovetta::test::Describe;
+
 constexpr std::uint64_t kSeed = 20240611;
 constexpr int kCases = 2000;
-
-// The same cases on every machine: the engine is fixed by the standard, its distributions
-// are not, so none is used.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : m_engine(seed) {}
-    size_t Below(size_t n) { return static_cast<size_t>(m_engine() % n); }
-    bool Chance(int percent) { return Below(100) < static_cast<size_t>(percent); }
-    template <class T> const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-// A storage as it stands: each path below its root ("sdcard/a") with its kind and what it
-// holds: 'd' a folder, 'f' a file and its bytes, 'l' a link and its target as written.
-struct Node {
-    char kind = 'd';
-    std::string data;
-    bool operator==(const Node&) const = default;
-};
-using Tree = std::map<std::string, Node>;
-
-std::string Parent(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
-
-Tree Snapshot(const fs::path& root)
-{
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string path = entry.path().lexically_relative(root).generic_string();
-        const fs::file_status status = entry.symlink_status();
-        if (fs::is_symlink(status)) {
-            tree[path] = {'l', fs::read_symlink(entry.path()).string()};
-        } else if (fs::is_directory(status)) {
-            tree[path] = {'d', ""};
-        } else {
-            tree[path] = {'f', ReadWholeFile(entry.path())};
-        }
-    }
-    return tree;
-}
-
-// Lays `tree` in `root`, emptied first; a map lists a folder before what it holds.
-void Lay(const fs::path& root, const Tree& tree)
-{
-    fs::remove_all(root);
-    fs::create_directories(root);
-    for (const auto& [path, node] : tree) {
-        if (node.kind == 'd') {
-            fs::create_directory(root / path);
-        } else if (node.kind == 'f') {
-            WriteWholeFile(root / path, node.data);
-        } else {
-            fs::create_symlink(node.data, root / path);
-        }
-    }
-}
-
-std::string Describe(const Tree& tree)
-{
-    std::string text;
-    for (const auto& [path, node] : tree) {
-        text += "  /" + path + (node.kind == 'd' ? "/" : node.kind == 'f' ? " = " + node.data : " -> " + node.data);
-        text += '\n';
-    }
-    return text;
-}
-
-// Where `path` (names below the root joined by "/") leads in `tree`, its links followed as
-// the kernel follows them; none when it leads nowhere.
-std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links = 0)
-{
-    std::string at;
-    std::istringstream names(path);
-    std::string name;
-    while (std::getline(names, name, '/')) {
-        if (name.empty() || name == ".") {
-            continue;
-        }
-        if (name == "..") {
-            at = Parent(at);
-            continue;
-        }
-        const auto found = tree.find(Join(at, name));
-        if (found == tree.end() || links > 8) {
-            return std::nullopt;
-        }
-        if (found->second.kind != 'l') {
-            at = found->first;
-            continue;
-        }
-        const std::optional<std::string> target = Follow(tree, Join(at, found->second.data), links + 1);
-        if (!target) {
-            return std::nullopt;
-        }
-        at = *target;
-    }
-    return at;
-}
 
 // The names a storage is made of: some differ only in case (the device keeps it), one starts
 // with a dot (a pattern leaves it out), two need quoting.
@@ -159,7 +54,7 @@ const std::vector<std::string> kNames = {"a", "A", "b", "db", "Db", "x", ".mark"
 // climbs more than one folder and names more folders than it climbs, so that wherever the
 // line moves a link, a path that stays below /sdcard as written never leads through it above
 // the storage's "/" (which the real shells' folder, unlike the device's "/", has).
-Tree MakeTree(Random& random)
+Tree MakeTree(SeededRandom& random)
 {
     Tree tree{{"sdcard", {'d', ""}}};
     std::vector<std::string> folders{"sdcard"};
@@ -239,7 +134,7 @@ struct Line {
 // Writes random lines of the device-shell grammar over the paths of one storage.
 class LineMaker {
 public:
-    LineMaker(Random& random, const Tree& tree, std::string realRoot)
+    LineMaker(SeededRandom& random, const Tree& tree, std::string realRoot)
         : m_random(random), m_tree(tree), m_realRoot(std::move(realRoot))
     {
     }
@@ -504,7 +399,7 @@ private:
         }
     }
 
-    Random& m_random;
+    SeededRandom& m_random;
     const Tree& m_tree;
     std::string m_realRoot;
     Line m_line;
@@ -523,14 +418,6 @@ std::string Describe(const Outcome& outcome)
 {
     return std::string(outcome.succeeded ? "succeeded" : "failed") + ", output:\n" + outcome.output +
            "---\nstorage:\n" + Describe(outcome.tree);
-}
-
-ProcessResult Run(const std::vector<std::string>& argv, const fs::path& folder = {})
-{
-    ProcessOptions options;
-    options.workingDirectory = folder;
-    options.pollInterval = std::chrono::milliseconds(1);
-    return RunAndWait(argv, 20, {}, options);
 }
 
 // The real shell's output with its folder taken off the paths it printed, as the device
@@ -553,83 +440,39 @@ std::string AsOnDevice(const std::string& output, const std::string& realRoot)
     return mapped;
 }
 
-fs::path OnPath(const std::string& program)
+// mksh, dash and busybox sh, each with the commands a line may call, and the fake adb's home.
+RealShells MakeShells()
 {
-    std::istringstream folders(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && fs::exists(fs::path(folder) / program)) {
-            return fs::path(folder) / program;
-        }
-    }
-    return {};
+    return RealShells("fake-shell",
+                      {{"mksh", {"mksh", "-c"}, "toybox"},
+                       {"dash", {"dash", "-c"}, "toybox"},
+                       {"busybox sh", {"busybox", "sh", "-c"}, "busybox"}},
+                      {"mkdir", "rm", "rmdir", "mv", "cp", "md5sum"});
 }
 
-// A real shell and the commands of its handheld.
-struct RealShell {
-    std::string name;
-    std::vector<std::string> start;
-    fs::path commands;
-};
-
-// The real shells, each with a folder of its handheld's commands, and the fake adb's home.
-class Shells {
-public:
-    explicit Shells(const fs::path& scratch) : m_scratch(scratch), m_fake(scratch / "fakeadb")
-    {
-        for (const char* program : {"mksh", "dash", "busybox", "toybox"}) {
-            m_programs[program] = OnPath(program);
+// What is missing for the check, "" when nothing is. A line names the real shells' folder as
+// some of the line's own quotings write it, which quote only what a storage's names need.
+std::string Missing(const RealShells& shells)
+{
+    for (const char c : shells.Scratch().string()) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("/_.-").find(c) == std::string::npos) {
+            return "a scratch folder whose path needs no quoting: " + shells.Scratch().string();
         }
-        m_shells = {{"mksh", {Program("mksh"), "-c"}, Commands("toybox")},
-                    {"dash", {Program("dash"), "-c"}, Commands("toybox")},
-                    {"busybox sh", {Program("busybox"), "sh", "-c"}, Commands("busybox")}};
     }
+    return shells.Missing();
+}
 
-    // What is missing for the check, "" when nothing is.
-    std::string Missing() const
-    {
-        std::string missing;
-        for (const auto& [program, path] : m_programs) {
-            missing += path.empty() ? " " + program : "";
-        }
-        for (const char c : m_scratch.string()) {
-            if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("/_.-").find(c) == std::string::npos) {
-                return "a scratch folder whose path needs no quoting: " + m_scratch.string();
-            }
-        }
-        return missing.empty() ? "" : "the real shells (scripts/install-packages installs them):" + missing;
-    }
-
-    const std::vector<RealShell>& All() const { return m_shells; }
-    const RealShell& Mksh() const { return m_shells.front(); }
-    std::string Program(const std::string& name) const { return m_programs.at(name).string(); }
-    const fs::path& Scratch() const { return m_scratch; }
-    FakeAdbHome& Fake() { return m_fake; }
-
-private:
-    // A folder holding the commands a line may call, from `multiCall` (toybox or busybox).
-    fs::path Commands(const std::string& multiCall)
-    {
-        const fs::path folder = m_scratch / ("commands-" + multiCall);
-        fs::create_directories(folder);
-        for (const char* command : {"mkdir", "rm", "rmdir", "mv", "cp", "md5sum"}) {
-            fs::remove(folder / command);
-            fs::create_symlink(m_programs[multiCall], folder / command);
-        }
-        return folder;
-    }
-
-    fs::path m_scratch;
-    FakeAdbHome m_fake;
-    std::map<std::string, fs::path> m_programs;
-    std::vector<RealShell> m_shells;
-};
+// The shell the fake answers as, where the real shells disagree.
+const RealShell& Mksh(const RealShells& shells)
+{
+    return shells.All().front();
+}
 
 // One of the workers that run cases side by side: its own device on the fake adb and its own
 // folder for the real shells.
 class Bench {
 public:
-    Bench(Shells& shells, int number)
+    Bench(RealShells& shells, int number)
         : m_shells(shells), m_serial("FAKESHELL" + std::to_string(number)),
           m_realRoot((shells.Scratch() / ("real" + std::to_string(number))).string())
     {
@@ -654,7 +497,7 @@ public:
         for (const LineWord& word : line.words) {
             argv.push_back(word.device);
         }
-        const ProcessResult result = Run(argv);
+        const ProcessResult result = RunProgram(argv);
         return {result.output, result.Succeeded(), Snapshot(m_device)};
     }
 
@@ -663,18 +506,16 @@ public:
     Outcome Real(const RealShell& shell, const Tree& tree, const Line& line, bool merged = false)
     {
         Lay(m_realRoot, tree);
-        std::vector<std::string> argv{"/usr/bin/env", "-i", "PATH=" + shell.commands.string(), "LC_ALL=C"};
+        std::vector<std::string> merging;
         if (merged) {
-            argv.insert(argv.end(), {m_shells.Program("dash"), "-c", "exec \"$0\" \"$@\" 2>&1"});
+            merging = {m_shells.Program("dash"), "-c", "exec \"$0\" \"$@\" 2>&1"};
         }
-        argv.insert(argv.end(), shell.start.begin(), shell.start.end());
-        argv.push_back(line.Real());
-        const ProcessResult result = Run(argv, m_realRoot);
+        const ProcessResult result = m_shells.Run(shell, line.Real(), m_realRoot, merging);
         return {AsOnDevice(result.output, m_realRoot), result.Succeeded(), Snapshot(m_realRoot)};
     }
 
 private:
-    Shells& m_shells;
+    RealShells& m_shells;
     std::string m_serial;
     fs::path m_device;
     std::string m_realRoot;
@@ -688,7 +529,7 @@ struct Case {
 
     Case(int n, const std::string& realRoot) : number(n)
     {
-        Random random(kSeed + static_cast<std::uint64_t>(n));
+        SeededRandom random(kSeed + static_cast<std::uint64_t>(n));
         tree = MakeTree(random);
         line = LineMaker(random, tree, realRoot).Make();
     }
@@ -704,45 +545,12 @@ struct Case {
 // Checks `count` cases (or the one DROVETTA_FAKE_SHELL_CASE names) on a few benches side by
 // side; `check` gives what is wrong with a case, "" when nothing. Returns the cases found
 // wrong, the first few of them.
-std::map<int, std::string> CheckCases(Shells& shells, int count,
+std::map<int, std::string> CheckCases(RealShells& shells, int count,
                                       const std::function<std::string(Bench&, const Case&)>& check)
 {
-    constexpr int kMostFailures = 5;
-    const char* one = std::getenv("DROVETTA_FAKE_SHELL_CASE");
-    const int first = one != nullptr && *one != '\0' ? std::atoi(one) : 0;
-    const int end = one != nullptr && *one != '\0' ? first + 1 : count;
-    std::vector<std::unique_ptr<Bench>> benches;
-    for (unsigned i = 0; i < std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); ++i) {
-        benches.push_back(std::make_unique<Bench>(shells, static_cast<int>(i)));
-    }
-    std::mutex lock;
-    std::map<int, std::string> failures;
-    int next = first;
-    std::vector<std::thread> workers;
-    for (const auto& bench : benches) {
-        workers.emplace_back([&, &bench = *bench] {
-            for (;;) {
-                int number = 0;
-                {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    if (next == end || failures.size() >= kMostFailures) {
-                        return;
-                    }
-                    number = next++;
-                }
-                const Case c(number, bench.RealRoot());
-                std::string wrong = check(bench, c);
-                if (!wrong.empty()) {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    failures[number] = c.Text() + std::move(wrong);
-                }
-            }
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    return failures;
+    return CheckCasesSideBySide(
+        "DROVETTA_FAKE_SHELL_CASE", count, [&](int i) { return std::make_unique<Bench>(shells, i); },
+        [](const Bench& bench, int number) { return Case(number, bench.RealRoot()); }, check);
 }
 
 // The lines that answer the line's questions, in order: what its echo words and pwd -P print.
@@ -776,11 +584,6 @@ std::string Describe(const std::vector<std::string>& lines)
     return text;
 }
 
-fs::path Scratch()
-{
-    return fs::weakly_canonical(fs::path(std::getenv("DROVETTA_TEST_SCRATCH")) / "fake-shell");
-}
-
 } // namespace
 
 // For generated storages and lines: the fake prints what mksh, dash and busybox sh print
@@ -788,8 +591,8 @@ fs::path Scratch()
 // Where they disagree among themselves it does as mksh does; the disagreements are shown.
 TEST(FakeShellAgainstRealShells, GeneratedLinesDoWhatTheRealShellsDo)
 {
-    Shells shells(Scratch());
-    ASSERT_EQ(shells.Missing(), "");
+    RealShells shells = MakeShells();
+    ASSERT_EQ(Missing(shells), "");
     std::mutex lock;
     std::map<int, std::string> disagreements;
     const std::map<int, std::string> failures = CheckCases(shells, kCases, [&](Bench& bench, const Case& c) {
@@ -798,7 +601,7 @@ TEST(FakeShellAgainstRealShells, GeneratedLinesDoWhatTheRealShellsDo)
         for (const RealShell& shell : shells.All()) {
             reals[shell.name] = bench.Real(shell, c.tree, c.line);
         }
-        const Outcome& mksh = reals[shells.Mksh().name];
+        const Outcome& mksh = reals[Mksh(shells).name];
         std::string disagreement;
         for (const auto& [name, outcome] : reals) {
             if (!(outcome == mksh)) {
@@ -830,11 +633,11 @@ TEST(FakeShellAgainstRealShells, GeneratedLinesDoWhatTheRealShellsDo)
 // where mksh's are, and ends with status 0 whatever the line did.
 TEST(FakeShellAgainstRealShells, WithoutShellStatusTheOneStreamHoldsTheAnswersInOrder)
 {
-    Shells shells(Scratch());
-    ASSERT_EQ(shells.Missing(), "");
+    RealShells shells = MakeShells();
+    ASSERT_EQ(Missing(shells), "");
     const std::map<int, std::string> failures = CheckCases(shells, kCases / 5, [&](Bench& bench, const Case& c) {
         const Outcome fake = bench.Fake(c.tree, c.line, true);
-        const Outcome mksh = bench.Real(shells.Mksh(), c.tree, c.line, true);
+        const Outcome mksh = bench.Real(Mksh(shells), c.tree, c.line, true);
         const std::vector<std::string> fakeAnswers = Answers(fake.output, c.line);
         const std::vector<std::string> mkshAnswers = Answers(mksh.output, c.line);
         if (fake.succeeded && fake.tree == mksh.tree && fakeAnswers == mkshAnswers) {
@@ -852,8 +655,8 @@ TEST(FakeShellAgainstRealShells, WithoutShellStatusTheOneStreamHoldsTheAnswersIn
 // bytes (toybox's and busybox's), for a file read over many of the console's buffers too.
 TEST(FakeShellAgainstRealShells, TheConsolesDigestIsWhatMd5sumPrints)
 {
-    Shells shells(Scratch());
-    ASSERT_EQ(shells.Missing(), "");
+    RealShells shells = MakeShells();
+    ASSERT_EQ(Missing(shells), "");
     EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
     std::string long_;
     for (size_t i = 0; i < 300001; ++i) {
@@ -865,7 +668,7 @@ TEST(FakeShellAgainstRealShells, TheConsolesDigestIsWhatMd5sumPrints)
         WriteWholeFile(file, bytes);
         EXPECT_EQ(FileMd5Hex(file), Md5Hex(bytes));
         for (const char* multiCall : {"toybox", "busybox"}) {
-            const ProcessResult printed = ::Run({shells.Program(multiCall), "md5sum", file.string()});
+            const ProcessResult printed = RunProgram({shells.Program(multiCall), "md5sum", file.string()});
             ASSERT_TRUE(printed.Succeeded()) << multiCall;
             EXPECT_EQ(printed.output.substr(0, 34), Md5Hex(bytes) + "  ") << multiCall;
         }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace drovetta::test {
+
+// A generated storage as it stands, to lay the same one on the fake adb's device and in the
+// plain folder a real shell runs in, and to compare what each of them left. Each path below
+// its root ("sdcard/a") maps to its kind and what it holds: 'd' a folder, 'f' a file and its
+// bytes, 'l' a link and its target as written.
+struct Node {
+    char kind = 'd';
+    std::string data;
+    bool operator==(const Node&) const = default;
+};
+using Tree = std::map<std::string, Node>;
+
+// The folder a path lies in ("" for a name at the root).
+std::string Parent(const std::string& path);
+// `name` in `folder` ("" the root).
+std::string Join(const std::string& folder, const std::string& name);
+
+// The storage below `root` as it stands, links not followed.
+Tree Snapshot(const std::filesystem::path& root);
+// Lays `tree` in `root`, emptied first.
+void Lay(const std::filesystem::path& root, const Tree& tree);
+// One line a path, as device paths: "/a/" a folder, "/a = bytes" a file, "/a -> target" a
+// link. Without `bytes` a file is only "/a", for a storage whose files all hold the same.
+std::string Describe(const Tree& tree, bool bytes = true);
+
+// Where `path` (names below the root joined by "/") leads in `tree`, its links followed as
+// the kernel follows them; none when it leads nowhere.
+std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links = 0);
+
+} // namespace drovetta::test
