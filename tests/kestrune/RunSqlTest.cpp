@@ -2,8 +2,7 @@
 #include "KestruneTestSupport.h"
 
 #include "kestrune.h"
-#include "tests/fixtures/pg/DollarAfterUnderscore.h"
-#include "tests/fixtures/pg/DriverRewrites.h"
+#include "tests/fixtures/pg/KnownBatches.h"
 #include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/websim/ChildProcess.h"
 
@@ -892,18 +891,16 @@ TEST_F(RunSqlTest, QuotedTextReachesTheServerByteForByte)
                   {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
     EXPECT_EQ(Db().Scalar("select pg_relation_size('items')"), "0") << "the deleted rows' space is given back";
 
-    // A "$" after an "_" that begins no name opens a dollar quote for the driver.
-    Db().Exec(std::string("drop table note; ") + drovetta::test::kDollarAfterUnderscoreTable);
-    NewObject();
-    InstallAfterDeletedRows("dollar", drovetta::test::kDollarAfterUnderscoreBatches);
-    EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDollarAfterUnderscoreRows);
-
-    // A backslash before a multibyte character, which the driver takes to escape the quote after
-    // it too, and "@@identity" and "() VALUES ()" in text the driver reads as code.
-    Db().Exec(std::string("drop table note; ") + drovetta::test::kDriverRewritesTable);
-    NewObject();
-    InstallAfterDeletedRows("rewrites", drovetta::test::kDriverRewritesBatches);
-    EXPECT_EQ(Db().Query("select n, t from note order by n"), drovetta::test::kDriverRewritesRows);
+    // A "$" after an "_" that begins no name opens a dollar quote for the driver; a backslash
+    // before a multibyte character, which it takes to escape the quote after it too; "@@identity"
+    // and "() VALUES ()" in text the driver reads as code.
+    for (const drovetta::test::KnownBatches& known : drovetta::test::kKnownBatches) {
+        SCOPED_TRACE(known.name);
+        Db().Exec("drop table note; " + known.table);
+        NewObject();
+        InstallAfterDeletedRows(known.name, known.batches);
+        EXPECT_EQ(Db().Query("select n, t from note order by n"), known.rows);
+    }
 }
 
 // Generated batches in one script in the code page, each run on its own, some written for

@@ -2,7 +2,7 @@
 // escapes a batch writes as code are rewritten by the driver as before.
 #include "odbc/OdbcError.h"
 #include "odbc/UnparsedBatch.h"
-#include "tests/fixtures/pg/DriverRewrites.h"
+#include "tests/fixtures/pg/KnownBatches.h"
 #include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/odbc/OdbcTestSupport.h"
 
@@ -150,8 +150,8 @@ TEST_F(QuotedText, GeneratedBatchesReachTheServerByteForByte)
 // text as written.
 TEST_F(QuotedText, WhatTheDriverWouldRewriteReachesTheServerAsWritten)
 {
-    s_db->Exec(std::string("drop table note; ") + test::kDriverRewritesTable);
-    for (const std::string& batch : test::kDriverRewritesBatches) {
+    s_db->Exec("drop table note; " + test::kDriverRewrites.table);
+    for (const std::string& batch : test::kDriverRewrites.batches) {
         SCOPED_TRACE(batch);
         try {
             m_connection->RunToEnd(UnparsedBatch::For(*m_connection, SqlDialectKind::PostgreSql, batch));
@@ -159,7 +159,7 @@ TEST_F(QuotedText, WhatTheDriverWouldRewriteReachesTheServerAsWritten)
             ADD_FAILURE() << e.what();
         }
     }
-    EXPECT_EQ(s_db->Query("select n, t from note order by n"), test::kDriverRewritesRows);
+    EXPECT_EQ(s_db->Query("select n, t from note order by n"), test::kDriverRewrites.rows);
 }
 
 // The driver, rewriting "@@identity" after an insert into a table without a serial column,

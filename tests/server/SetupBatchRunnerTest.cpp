@@ -2,8 +2,7 @@
 #include "odbc/BackEndDriver.h"
 #include "sync/EngineState.h"
 #include "sync/server/ServerSetupScripts.h"
-#include "tests/fixtures/pg/DollarAfterUnderscore.h"
-#include "tests/fixtures/pg/DriverRewrites.h"
+#include "tests/fixtures/pg/KnownBatches.h"
 #include "tests/fixtures/pg/QuotedTextBatches.h"
 #include "tests/fixtures/pg/TestDatabase.h"
 #include "tests/fixtures/support/Scratch.h"
@@ -247,25 +246,21 @@ TEST_F(SetupScripts, QuotedTextReachesTheServerByteForByte)
                   {"1", "{d '2024-01-31'} {fn ucase('ab')}"}, {"2", "{\"k\": \"v\"}"}, {"3", "AB"}}));
     EXPECT_EQ(NoFunctionState(db), "true | 0 | n1,n2 | -");
 
-    // A "$" after an "_" that begins no name opens a dollar quote for the driver.
-    db.Exec(std::string("drop table note; ") + test::kDollarAfterUnderscoreTable);
-    std::string script;
-    for (const std::string& batch : test::kDollarAfterUnderscoreBatches) {
-        script += batch + "\r\nGO\r\n";
+    // A "$" after an "_" that begins no name opens a dollar quote for the driver; a backslash
+    // before a multibyte character, which it takes to escape the quote after it too; "@@identity"
+    // and "() VALUES ()" in text the driver reads as code. The script is in the code page, where
+    // "\xC3\xA9" is one byte.
+    for (const test::KnownBatches& known : test::kKnownBatches) {
+        SCOPED_TRACE(known.name);
+        db.Exec("drop table note; " + known.table);
+        std::string script;
+        for (const std::string& batch : known.batches) {
+            script += batch + "\r\nGO\r\n";
+        }
+        EXPECT_TRUE(RunBackEndScript(db, known.name + ".Sys", test::QuotedTextBatches::InCodePage(script)))
+            << m_ui.LastStatus();
+        EXPECT_EQ(db.Query("select n, t from note order by n"), known.rows);
     }
-    EXPECT_TRUE(RunBackEndScript(db, "dollar.Sys", script)) << m_ui.LastStatus();
-    EXPECT_EQ(db.Query("select n, t from note order by n"), test::kDollarAfterUnderscoreRows);
-
-    // A backslash before a multibyte character, which the driver takes to escape the quote after
-    // it too, and "@@identity" and "() VALUES ()" in text the driver reads as code; the script
-    // is in the code page, where "\xC3\xA9" is one byte.
-    db.Exec(std::string("drop table note; ") + test::kDriverRewritesTable);
-    script.clear();
-    for (const std::string& batch : test::kDriverRewritesBatches) {
-        script += batch + "\r\nGO\r\n";
-    }
-    EXPECT_TRUE(RunBackEndScript(db, "rewrites.Sys", test::QuotedTextBatches::InCodePage(script))) << m_ui.LastStatus();
-    EXPECT_EQ(db.Query("select n, t from note order by n"), test::kDriverRewritesRows);
 }
 
 // Generated batches in one script in the code page, some written for standard_conforming_strings
