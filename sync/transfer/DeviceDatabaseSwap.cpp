@@ -64,7 +64,8 @@ DeviceDatabaseSwap::DeviceDatabaseSwap(AdbClient& adb, Ui& ui, std::string seria
         return;
     }
     m_addOnName = addOnName;
-    m_addOnFolder = section.PathAddonOut + (section.PathAddonOut.back() == '/' ? "" : "/");
+    m_addOnSpelt = section.PathAddonOut + (section.PathAddonOut.back() == '/' ? "" : "/");
+    m_addOnFolder = m_addOnSpelt;
 }
 
 std::string DeviceDatabaseSwap::Marker() const
@@ -77,18 +78,24 @@ bool DeviceDatabaseSwap::Locate()
     if (!HasAddOn() || m_located) {
         return true;
     }
-    const DeviceFolderPlace place = LocateDeviceFolder(m_adb, m_serial, m_addOnFolder, m_folder);
-    if (!place.known) {
-        Fail("where " + m_addOnFolder + " lies on the handheld is not known: " + place.failure);
+    // The send's own folders beside databases/.
+    const std::string name = m_folder.substr(m_folder.rfind('/') + 1);
+    std::vector<std::string> working{name + kSendingSuffix, name + kReplacedSuffix};
+    for (int n = 1; n <= kKeptNames; ++n) {
+        working.push_back(name + kKeptSuffix + std::to_string(n));
+    }
+    const AddOnFolderPlan plan = PlanAddOnFolder(m_adb, m_serial, m_addOnSpelt, m_folder, working, kMark);
+    if (!plan.known) {
+        Fail("where " + m_addOnSpelt + " lies on the handheld is not known: " + plan.failure);
         return false;
     }
-    if (!place.placeable) {
-        Fail("the add-on's folder " + m_addOnFolder + " cannot be made on the handheld: " + place.failure);
+    if (plan.unmakeable) {
+        Fail("the add-on's folder " + m_addOnSpelt + " cannot be made on the handheld: " + plan.failure);
         return false;
     }
-    m_addOnFolder = place.physical + (place.physical == "/" ? "" : "/");
-    m_addOnInside = place.inside;
-    m_addOnMade = place.made;
+    m_addOnFolder = plan.physical + (plan.physical == "/" ? "" : "/");
+    m_addOnInside = plan.inside;
+    m_addOnPlan = plan;
     m_located = true;
     return true;
 }
@@ -96,7 +103,20 @@ bool DeviceDatabaseSwap::Locate()
 bool DeviceDatabaseSwap::Prepare()
 {
     m_failure.clear();
-    return Locate() && Read().has_value();
+    if (!Locate()) {
+        return false;
+    }
+    if (m_addOnPlan.refused) {
+        Fail(Refusal());
+        return false;
+    }
+    return Read().has_value();
+}
+
+std::string DeviceDatabaseSwap::Refusal() const
+{
+    return "a send cannot keep the add-on's folder " + m_addOnSpelt +
+           " where the app opens it: " + m_addOnPlan.failure + "; nothing was moved";
 }
 
 std::vector<std::string> DeviceDatabaseSwap::Paths() const
@@ -173,7 +193,8 @@ DeviceDatabaseSwap::Settled DeviceDatabaseSwap::SettleFrom(const State& state, M
     // A send that fails itself takes its new folder out again while its add-on still waits:
     // nobody has used that folder. After a cut, the handheld's app may have.
     const bool newStands = state.folder && state.marked;
-    if (newStands && !(mode == Mode::Abandoning && state.addOnArriving && state.replaced)) {
+    const bool undo = mode == Mode::Abandoning && state.replaced && (state.addOnArriving || m_misplaced);
+    if (newStands && !undo) {
         return Complete(state, mode);
     }
     if (state.replaced) {
@@ -337,7 +358,13 @@ std::string DeviceDatabaseSwap::KeptName()
 bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& deviceName, const std::string& pcAddOn)
 {
     m_failure.clear();
+    m_misplaced = false;
+    m_madeHere.clear();
     if (!m_located && !Locate()) {
+        return false;
+    }
+    if (m_addOnPlan.refused) {
+        Fail(Refusal());
         return false;
     }
     std::optional<State> state = Read();
@@ -358,21 +385,24 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     // A handheld without a databases folder gets an empty one to set aside (the folder may
     // exist already; that mkdir fails harmlessly): what is set aside marks a send under way.
     // Where the add-on's folder lies in it was told before, as it will be once made.
+    if (!state->folder) {
+        m_madeHere.push_back(m_folder);
+    }
     m_adb.ShellMkdir(m_serial, m_folder);
     if (reread && !(state = Read())) {
         return Abandon(m_failure);
     }
     const bool addOnGoes = HasAddOn() && !pcAddOn.empty();
-    // The folders Android.cfg's spelling of the add-on's folder passes through that do not
-    // exist yet are made, so that the app opening it as written reaches the add-on: those that
-    // lie in databases/ in the new folder, the others where they lie.
+    // The app opens the add-on's folder as Android.cfg spells it, which reaches it only through
+    // every folder on the way: those that lie in databases/ stand in the new folder (made
+    // there, empty), and those not made yet beside it are made where they lie.
     std::vector<std::string> made;
-    for (const MadeDeviceFolder& folder : addOnGoes ? m_addOnMade : std::vector<MadeDeviceFolder>{}) {
-        if (!folder.inside) {
-            made.push_back(folder.physical);
-        } else if (!folder.inside->empty()) {
-            made.push_back(m_arriving + "/" + folder.inside->substr(0, folder.inside->size() - 1));
-        }
+    if (addOnGoes) {
+        made = m_addOnPlan.madeOutside;
+        m_madeHere.insert(m_madeHere.end(), made.begin(), made.end());
+    }
+    for (const std::string& folder : HasAddOn() ? m_addOnPlan.wayInside : std::vector<std::string>{}) {
+        made.push_back(m_arriving + "/" + folder);
     }
     if (!made.empty()) {
         std::vector<std::string> line{"mkdir", "-p"};
@@ -386,7 +416,7 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     if (addOnGoes && AddOnInside()) {
         pushed = m_adb.Push(m_serial, pcAddOn, m_arriving + "/" + *m_addOnInside + m_addOnName);
     } else if (addOnGoes) {
-        if (made.empty()) {
+        if (m_addOnPlan.madeOutside.empty()) {
             m_adb.ShellMkdir(m_serial, m_addOnFolder);
         }
         pushed = m_adb.Push(m_serial, pcAddOn, AddOnPath() + kSendingSuffix);
@@ -397,24 +427,13 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     if (!addOnGoes && AddOnInside()) {
         // The section keeps its own add-on: a copy of it travels in the new folder, while the
         // own folder stays whole until the new one has moved in.
+        // (Its folder in the new one was made with the way.)
         std::vector<std::string> line;
         for (size_t i = 0; i < kDatabaseSet.size(); ++i) {
             if (state->addOnInFolder[i]) {
                 const std::string name = *m_addOnInside + m_addOnName + kDatabaseSet[i];
                 Then(line, {"cp", Q(m_folder + "/" + name), Q(m_arriving + "/" + name)});
             }
-        }
-        // The add-on's folders inside the new one first ("sub/" of "sub/Addon.db").
-        std::vector<std::string> folders;
-        std::string made = m_arriving;
-        for (size_t from = 0, slash; !line.empty() && (slash = m_addOnInside->find('/', from)) != std::string::npos;
-             from = slash + 1) {
-            made += "/" + m_addOnInside->substr(from, slash - from);
-            Then(folders, {"mkdir", Q(made)});
-        }
-        if (!folders.empty()) {
-            folders.push_back("&&");
-            line.insert(line.begin(), folders.begin(), folders.end());
         }
         if (!line.empty() && !Step(line)) {
             return Abandon(m_failure);
@@ -449,6 +468,12 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     if (!Step({"test", "!", "-e", Q(m_folder), "&&", "mv", Q(m_arriving), Q(m_folder)})) {
         return Abandon(m_failure);
     }
+    // The kept add-on matters only where there is one.
+    const bool kept = AddOnInside() ? state->addOnInFolder[0] : HasAddOn() && state->addOnInPlace;
+    if (m_addOnPlan.checkAfterMove && (addOnGoes || kept) && !AddOnReached()) {
+        m_misplaced = true;
+        return Abandon(m_failure);
+    }
     if (addOnGoes && AddOnOutside() && !Step({"mv", "-f", Q(AddOnPath() + kSendingSuffix), Q(AddOnPath())})) {
         return Abandon(m_failure);
     }
@@ -457,11 +482,41 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     return done && SettleFrom(*done, Mode::Finishing).newInPlace;
 }
 
+bool DeviceDatabaseSwap::AddOnReached()
+{
+    const auto withoutSlash = [](const std::string& folder) {
+        const std::string trimmed = folder.substr(0, folder.find_last_not_of('/') + 1);
+        return trimmed.empty() ? std::string("/") : trimmed;
+    };
+    const std::string placed = withoutSlash(AddOnInside() ? m_folder + "/" + *m_addOnInside : m_addOnFolder);
+    const DevicePathsFound same = m_adb.ShellSameFile(m_serial, withoutSlash(m_addOnSpelt), placed);
+    if (!same.known) {
+        Fail("whether the add-on's folder " + m_addOnSpelt + " leads to " + placed +
+             " once the new databases folder stands is not known: " + same.failure);
+        return false;
+    }
+    if (!same.exists[0]) {
+        Fail("the add-on's folder " + m_addOnSpelt + " does not lead to " + placed +
+             " once the new databases folder stands (a link on its way leads elsewhere then)");
+        return false;
+    }
+    return true;
+}
+
 bool DeviceDatabaseSwap::Abandon(const std::string& failure)
 {
     const std::string reason = failure;
     const std::optional<State> state = Read();
-    const bool newInPlace = state && SettleFrom(*state, Mode::Abandoning).newInPlace;
+    Settled settled;
+    if (state) {
+        settled = SettleFrom(*state, Mode::Abandoning);
+    }
+    const bool newInPlace = settled.newInPlace;
+    if (settled.done && !newInPlace && !m_madeHere.empty()) {
+        // The section is as it was: the folders this send made go again, each while it is
+        // still empty (the handheld's app may have written to one since), the deepest first.
+        m_adb.ShellRemoveEmptyFolders(m_serial, {m_madeHere.rbegin(), m_madeHere.rend()});
+    }
     // The first failure is the one the operator needs.
     m_failure = reason;
     return newInPlace;

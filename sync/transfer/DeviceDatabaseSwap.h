@@ -3,7 +3,7 @@
 #include "foundation/core/Ui.h"
 #include "sync/EngineState.h"
 #include "sync/transfer/AdbClient.h"
-#include "sync/transfer/DeviceFolderPlace.h"
+#include "sync/transfer/AddOnFolderPlan.h"
 
 #include <optional>
 #include <string>
@@ -27,7 +27,13 @@ namespace drovetta {
 //   <add-on>-wal.replaced ...  the own add-on's journal files, set aside meanwhile
 //
 // Whether the add-on's folder is, or lies in, databases/ is asked of the handheld (its links,
-// "//", "." and letter case), never read from the text of Android.cfg.
+// "//", "." and letter case), never read from the text of Android.cfg. The app opens the
+// add-on's folder as Android.cfg spells it: every folder on that way that lies in databases/
+// is made in the new folder, and a way the new folder cannot keep (a link in databases/, a
+// way through the folder a databases link leads to, through the send's own folders) is
+// refused before anything moves. Where the way follows a link whose target the handheld does
+// not tell, the spelling is checked once the new folder stands, and the own one put back if
+// it leads elsewhere.
 //
 // A send pushes into databases.sending/ (and <add-on>.sending), marks the new folder, sets
 // databases/ aside, sets the add-on's journal files aside, moves the new folder in and,
@@ -109,6 +115,11 @@ private:
     std::string KeptName();
     // Settles after a step of this send did not go through.
     bool Abandon(const std::string& failure);
+    // Once the new folder stands: whether the add-on's folder as spelt leads where this send
+    // puts the add-on (or where the kept one lies).
+    bool AddOnReached();
+    // Why a send cannot keep the add-on's folder reachable as spelt.
+    std::string Refusal() const;
     bool Step(const std::vector<std::string>& command);
     void Fail(const std::string& failure);
     void Note(const std::string& line);
@@ -120,15 +131,24 @@ private:
     std::string m_arriving;
     std::string m_replaced;
     std::string m_addOnName;
+    // The add-on's device folder as Android.cfg spells it, ending with "/".
+    std::string m_addOnSpelt;
     // The add-on's device folder, ending with "/": as Android.cfg writes it until Locate, then
     // as the handheld resolves it.
     std::string m_addOnFolder;
     // Where the add-on's folder lies inside databases/: "" for databases/ itself, "sub/"...
     std::optional<std::string> m_addOnInside;
-    // The folders a "mkdir -p" of the add-on's folder as Android.cfg spells it makes.
-    std::vector<MadeDeviceFolder> m_addOnMade;
+    // What a send makes on the add-on's way, where it checks it, and why it cannot keep it
+    // (AddOnFolderPlan).
+    AddOnFolderPlan m_addOnPlan;
     // The handheld said where the add-on's folder lies.
     bool m_located = false;
+    // The add-on's folder as spelt did not lead where this send put the add-on: its own folder
+    // goes back even once the new one stands.
+    bool m_misplaced = false;
+    // Folders this send made that were not there (databases/, those on the add-on's way
+    // outside it): taken away again, when empty, where the send is undone.
+    std::vector<std::string> m_madeHere;
     std::string m_failure;
     std::vector<std::string> m_notes;
 };

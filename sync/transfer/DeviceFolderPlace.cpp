@@ -56,9 +56,21 @@ std::string PathOf(const std::vector<std::string>& names, const std::string& nam
 // reached so far (the names of the deepest one that exists, as the handheld resolved them,
 // then those mkdir -p makes below it in turn), and the written names not taken yet.
 struct Walk {
+    // One step taken (DeviceFolderStep), with the folder it reached.
+    struct Step {
+        DeviceFolderStep::Kind kind = DeviceFolderStep::Kind::Name;
+        std::string name;
+        std::vector<std::string> names;
+        size_t existing = 0;
+        // The handheld resolved the name to itself in another letter case: the name, or a link
+        // to a folder of that name beside it? `asked` is the path to ask about.
+        std::string asked;
+    };
+
     std::vector<std::string> names;
     // How many of `names`, from the top, exist now; those below them are made.
     size_t existing = 0;
+    std::vector<Step> steps;
     // Each folder made so far, with how many of its names exist.
     std::vector<std::pair<std::vector<std::string>, size_t>> made;
     std::vector<std::string> left;
@@ -75,6 +87,7 @@ struct Walk {
     {
         names.push_back(name);
         made.emplace_back(names, existing);
+        steps.push_back({DeviceFolderStep::Kind::Made, name, names, existing, {}});
     }
 
     // Takes the names that need no question: ".", "..", and any name inside a folder made
@@ -90,6 +103,7 @@ struct Walk {
                     names.pop_back();
                 }
                 existing = std::min(existing, names.size());
+                steps.push_back({DeviceFolderStep::Kind::Up, "", names, existing, {}});
             } else if (name == ".") {
                 continue;
             } else if (names.size() > existing) {
@@ -126,10 +140,37 @@ struct Walk {
                 asking = PathOf(names, left[next]);
                 return;
             }
+            const std::vector<std::string> from = std::move(names);
             names = Names(*answer);
             existing = names.size();
+            Step step{DeviceFolderStep::Kind::Link, left[next], names, existing, {}};
+            // Where the storage put the name itself below the folder it was looked up in, it was
+            // no link; where it put a name that differs from it only in letter case there, it
+            // may have been one (to a folder of that name beside it), which is asked.
+            const bool below =
+                names.size() == from.size() + 1 &&
+                std::equal(from.begin(), from.end(), names.begin(),
+                           [](const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); });
+            if (below && names.back() == left[next] && std::equal(from.begin(), from.end(), names.begin())) {
+                step.kind = DeviceFolderStep::Kind::Name;
+            } else if (below && AsciiLower(names.back()) == AsciiLower(left[next])) {
+                step.asked = PathOf(from, left[next]);
+            }
+            steps.push_back(std::move(step));
             ++next;
         }
+    }
+
+    // The steps whose kind is still asked about.
+    std::vector<Step*> Unsure()
+    {
+        std::vector<Step*> unsure;
+        for (Step& step : steps) {
+            if (!step.asked.empty()) {
+                unsure.push_back(&step);
+            }
+        }
+        return unsure;
     }
 
     // What stands at the name asked about: nothing (mkdir -p makes it), something that is no
@@ -187,7 +228,10 @@ std::optional<std::vector<Walk>> Resolve(AdbClient& adb, const std::string& seri
             failure = found.failure;
             return std::nullopt;
         }
+        // What stands where a folder is not, and whether a name resolved to itself in another
+        // case is a link: one more shell line.
         std::vector<std::string> standing;
+        std::vector<Walk::Step*> unsure;
         for (size_t i = 0; i < walks.size(); ++i) {
             std::vector<std::optional<std::string>> answers;
             for (const size_t at : askedFor[i]) {
@@ -197,14 +241,27 @@ std::optional<std::vector<Walk>> Resolve(AdbClient& adb, const std::string& seri
             if (walks[i].asking) {
                 standing.push_back(*walks[i].asking);
             }
+            for (Walk::Step* step : walks[i].Unsure()) {
+                unsure.push_back(step);
+            }
         }
-        if (standing.empty()) {
+        if (standing.empty() && unsure.empty()) {
             continue;
         }
-        const DeviceEntries entries = adb.ShellEntries(serial, standing);
+        std::vector<std::string> paths = standing;
+        for (const Walk::Step* step : unsure) {
+            paths.push_back(step->asked);
+        }
+        const DeviceEntries entries = adb.ShellEntries(serial, paths);
         if (!entries.known) {
             failure = entries.failure;
             return std::nullopt;
+        }
+        // (Before Stand, which may add steps.)
+        for (size_t i = 0; i < unsure.size(); ++i) {
+            const bool link = entries.links[standing.size() + i];
+            unsure[i]->kind = link ? DeviceFolderStep::Kind::Link : DeviceFolderStep::Kind::Name;
+            unsure[i]->asked.clear();
         }
         size_t at = 0;
         for (Walk& walk : walks) {
@@ -283,11 +340,16 @@ public:
 private:
     std::optional<bool> Same(const std::string& a, const std::string& b)
     {
+        const auto asked = m_same.find({a, b});
+        if (asked != m_same.end()) {
+            return asked->second;
+        }
         const DevicePathsFound same = m_adb.ShellSameFile(m_serial, a, b);
         if (!same.known) {
             m_failure = same.failure;
             return std::nullopt;
         }
+        m_same[{a, b}] = same.exists[0];
         return same.exists[0];
     }
 
@@ -310,6 +372,7 @@ private:
     std::string m_serial;
     const Walk& m_within;
     std::map<std::string, bool> m_ignores;
+    std::map<std::pair<std::string, std::string>, bool> m_same;
     std::string m_failure;
 };
 
@@ -340,7 +403,20 @@ DeviceFolderPlace LocateDeviceFolder(AdbClient& adb, const std::string& serial, 
     }
     place.physical = Joined(placed.names, placed.names.size());
     place.withinExists = outer.existing == outer.names.size();
+    place.withinPhysical = Joined(outer.names, outer.names.size());
+    // The folder that holds the other one: where its walk stood before its last name.
+    Walk parent;
+    if (!outer.steps.empty() && outer.steps.back().kind != DeviceFolderStep::Kind::Up) {
+        place.withinIsLink = outer.steps.back().kind == DeviceFolderStep::Kind::Link;
+        if (outer.steps.size() > 1) {
+            parent.names = outer.steps[outer.steps.size() - 2].names;
+            parent.existing = outer.steps[outer.steps.size() - 2].existing;
+        }
+    }
+    place.withinParent = Joined(parent.names, parent.names.size());
+    place.withinParentFound = Joined(parent.names, parent.existing);
     WithinFolder inside(adb, serial, outer);
+    WithinFolder beside(adb, serial, parent);
     bool answered = inside.Inside(placed.names, placed.existing, place.inside);
     for (size_t i = 0; answered && i < placed.made.size(); ++i) {
         const auto& [names, existing] = placed.made[i];
@@ -348,9 +424,16 @@ DeviceFolderPlace LocateDeviceFolder(AdbClient& adb, const std::string& serial, 
         answered = inside.Inside(names, existing, made.inside);
         place.made.push_back(made);
     }
+    for (size_t i = 0; answered && i < placed.steps.size(); ++i) {
+        const Walk::Step& step = placed.steps[i];
+        DeviceFolderStep taken{step.kind, step.name, Joined(step.names, step.names.size()), std::nullopt, std::nullopt};
+        answered = inside.Inside(step.names, step.existing, taken.inside) &&
+                   beside.Inside(step.names, step.existing, taken.besideInside);
+        place.steps.push_back(std::move(taken));
+    }
     if (!answered) {
         place.known = false;
-        place.failure = inside.Failure();
+        place.failure = !inside.Failure().empty() ? inside.Failure() : beside.Failure();
         return place;
     }
     place.placeable = true;

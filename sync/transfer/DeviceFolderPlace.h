@@ -16,6 +16,27 @@ struct MadeDeviceFolder {
     std::optional<std::string> inside;
 };
 
+// One step of a folder's way as the storage takes it (DeviceFolderPlace::steps): a name looked up
+// in the folder reached so far, or "..".
+struct DeviceFolderStep {
+    enum class Kind {
+        Name, // a folder of that name
+        Made, // a name not there yet, made by "mkdir -p"
+        Link, // a link, followed to where it leads
+        Up,   // ".."
+    };
+    Kind kind = Kind::Name;
+    // The name as written ("" for "..").
+    std::string name;
+    // The folder reached, as DeviceFolderPlace::physical.
+    std::string physical;
+    // Where it lies in the other folder, as DeviceFolderPlace::inside.
+    std::optional<std::string> inside;
+    // Where it lies in the folder that holds the other one (its parent as the storage takes it):
+    // "" for that folder itself, "name/" ... below it; none outside it.
+    std::optional<std::string> besideInside;
+};
+
 // Where a folder lies on the handheld once "mkdir -p" made it as written (LocateDeviceFolder).
 struct DeviceFolderPlace {
     // The handheld answered every question the place needs.
@@ -37,6 +58,16 @@ struct DeviceFolderPlace {
     // The folders "mkdir -p" of the folder as written makes, in the order it makes them; a
     // folder the app opens as written is reached only through each of them.
     std::vector<MadeDeviceFolder> made;
+    // Every step of the folder's way, in order ("." left out).
+    std::vector<DeviceFolderStep> steps;
+    // The other folder as the storage resolves it, as `physical`.
+    std::string withinPhysical;
+    // The other folder's last name is a link: the folder it leads to lies elsewhere.
+    bool withinIsLink = false;
+    // The folder that holds the other one, as the storage resolves it, and the deepest folder
+    // of it that exists now (the one whose rule on letter case a folder made in it keeps).
+    std::string withinParent;
+    std::string withinParentFound;
 };
 
 // Asks the handheld where the device folder `folder` lies, made as "mkdir -p" makes it, and
