@@ -19,14 +19,18 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
-Tree Snapshot(const fs::path& root)
+Tree Snapshot(const fs::path& root, const std::string& absolute)
 {
     Tree tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string path = entry.path().lexically_relative(root).generic_string();
         const fs::file_status status = entry.symlink_status();
         if (fs::is_symlink(status)) {
-            tree[path] = {'l', fs::read_symlink(entry.path()).string()};
+            std::string target = fs::read_symlink(entry.path()).string();
+            if (!absolute.empty() && target.rfind(absolute + "/", 0) == 0) {
+                target.erase(0, absolute.size());
+            }
+            tree[path] = {'l', target};
         } else if (fs::is_directory(status)) {
             tree[path] = {'d', ""};
         } else {
@@ -36,7 +40,7 @@ Tree Snapshot(const fs::path& root)
     return tree;
 }
 
-void Lay(const fs::path& root, const Tree& tree)
+void Lay(const fs::path& root, const Tree& tree, const std::string& absolute)
 {
     fs::remove_all(root);
     fs::create_directories(root);
@@ -46,10 +50,24 @@ void Lay(const fs::path& root, const Tree& tree)
             fs::create_directory(root / path);
         } else if (node.kind == 'f') {
             WriteWholeFile(root / path, node.data);
-        } else {
+        } else if (node.data.rfind('/', 0) != 0) {
             fs::create_symlink(node.data, root / path);
+        } else if (!absolute.empty()) {
+            fs::create_symlink(absolute + node.data, root / path);
+        } else {
+            fs::create_symlink(WithRelativeLinks({{path, node}}).at(path).data, root / path);
         }
     }
+}
+
+Tree WithRelativeLinks(Tree tree)
+{
+    for (auto& [path, node] : tree) {
+        if (node.kind == 'l' && node.data.rfind('/', 0) == 0) {
+            node.data = fs::path(node.data.substr(1)).lexically_relative(Parent(path)).generic_string();
+        }
+    }
+    return tree;
 }
 
 std::string Describe(const Tree& tree, bool bytes)
@@ -83,7 +101,9 @@ std::optional<std::string> Follow(const Tree& tree, const std::string& path, int
             at = found->first;
             continue;
         }
-        const std::optional<std::string> target = Follow(tree, Join(at, found->second.data), links + 1);
+        const std::string& data = found->second.data;
+        const std::optional<std::string> target =
+            Follow(tree, data.rfind('/', 0) == 0 ? data.substr(1) : Join(at, data), links + 1);
         if (!target) {
             return std::nullopt;
         }

@@ -23,16 +23,21 @@ std::string Parent(const std::string& path);
 // `name` in `folder` ("" the root).
 std::string Join(const std::string& folder, const std::string& name);
 
-// The storage below `root` as it stands, links not followed.
-Tree Snapshot(const std::filesystem::path& root);
-// Lays `tree` in `root`, emptied first.
-void Lay(const std::filesystem::path& root, const Tree& tree);
+// The storage below `root` as it stands, links not followed. A link whose target begins with
+// `absolute` (the folder that stands for the device's "/") is taken as a device path.
+Tree Snapshot(const std::filesystem::path& root, const std::string& absolute = "");
+// Lays `tree` in `root`, emptied first; a link to a device path ("/sdcard/x") leads below
+// `absolute`, or, without it, is made relative (as the fake adb's device links are).
+void Lay(const std::filesystem::path& root, const Tree& tree, const std::string& absolute = "");
+// `tree` with each link to a device path made relative, as Lay makes it without `absolute`.
+Tree WithRelativeLinks(Tree tree);
 // One line a path, as device paths: "/a/" a folder, "/a = bytes" a file, "/a -> target" a
 // link. Without `bytes` a file is only "/a", for a storage whose files all hold the same.
 std::string Describe(const Tree& tree, bool bytes = true);
 
 // Where `path` (names below the root joined by "/") leads in `tree`, its links followed as
-// the kernel follows them; none when it leads nowhere.
+// the kernel follows them (a target that begins with "/" from the root); none when it leads
+// nowhere.
 std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links = 0);
 
 } // namespace drovetta::test
