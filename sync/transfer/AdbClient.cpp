@@ -275,7 +275,8 @@ DeviceFilesLeft AdbClient::ShellRemoveUnchanged(const std::string& serial, const
     // ShellTests asks it, "yN" alone when P is there, "nN" alone when it is not (a failed rm
     // answers that it is there); for a file still there, "xN" when neither command gives a
     // digest of it, so that a file the handheld cannot compare is told from one that holds
-    // other bytes. Each part ends with status 0, so the line goes on to the next file.
+    // other bytes. The item ends with status 0 whatever happened, so the line goes on to the
+    // next file.
     const auto item = [&](size_t i, const std::string& n) {
         const std::string path = DeviceShellQuote(files[i].path);
         const std::string md5sum = "\"$(md5sum < " + path + ")\"";
