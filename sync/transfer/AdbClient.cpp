@@ -262,20 +262,55 @@ DevicePathsFound AdbClient::ShellExisting(const std::string& serial, const std::
     return ShellTests(serial, conditions);
 }
 
-DevicePathsFound AdbClient::ShellRemoveUnchanged(const std::string& serial, const std::vector<DeviceFileDigest>& files)
+DeviceFilesLeft AdbClient::ShellRemoveUnchanged(const std::string& serial, const std::vector<DeviceFileDigest>& files)
 {
-    // md5sum reads the file from its input so that it prints "DIGEST  -" whatever the file's
-    // name; a file it cannot open leaves the substitution empty, which matches no digest. When
-    // rm fails, the answer is that the file is there; a file gone by then says so.
-    std::vector<std::vector<std::string>> conditions;
-    std::vector<std::vector<std::string>> removals;
-    for (const DeviceFileDigest& file : files) {
-        const std::string path = DeviceShellQuote(file.path);
-        conditions.push_back({"-e", path});
-        removals.push_back(
-            {"test", "\"$(md5sum < " + path + ")\"", "!=", DeviceShellQuote(file.md5 + "  -"), "||", "rm", "-f", path});
+    // The handheld compares by whichever digest command it has: md5sum reads the file from its
+    // input, so that it prints "DIGEST  -" whatever the file's name; toolbox's md5 (Android
+    // before 6, which has no md5sum) prints "DIGEST  P", P as the shell passed it. A command
+    // the handheld lacks, or one that cannot read the file, leaves its substitution empty,
+    // which matches no digest, so the file goes only when one of them printed exactly the
+    // digest of the PC's bytes:
+    //   test "$(md5sum < P)" != 'D  -' && test "$(md5 P)" != 'D  P' || rm -f P
+    // (sh runs "&&" and "||" left to right: the removal follows either test failing). Then, as
+    // ShellTests asks it, "yN" alone when P is there, "nN" alone when it is not (a failed rm
+    // answers that it is there); for a file still there, "xN" when neither command gives a
+    // digest of it, so that a file the handheld cannot compare is told from one that holds
+    // other bytes. The item ends with status 0 whatever happened, so the line goes on to the
+    // next file.
+    const auto item = [&](size_t i, const std::string& n) {
+        const std::string path = DeviceShellQuote(files[i].path);
+        const std::string md5sum = "\"$(md5sum < " + path + ")\"";
+        const std::string md5 = "\"$(md5 " + path + ")\"";
+        const std::string md5sumSays = DeviceShellQuote(files[i].md5 + "  -");
+        const std::string md5Says = DeviceShellQuote(files[i].md5 + "  " + files[i].path);
+        std::vector<std::string> words{"test", md5sum, "!=", md5sumSays, "&&", "test", md5, "!=", md5Says};
+        words.insert(words.end(), {"||", "rm", "-f", path});
+        words.insert(words.end(), {"&&", "test", "!", "-e", path, "||", "echo", "y" + n});
+        words.insert(words.end(), {"&&", "test", "-e", path, "||", "echo", "n" + n});
+        words.insert(words.end(), {"&&", "test", "!", "-e", path, "||", "test", "-n", md5sum});
+        words.insert(words.end(), {"||", "test", "-n", md5, "||", "echo", "x" + n});
+        return words;
+    };
+    DeviceFilesLeft left;
+    left.failure = AskOverLines([&](const std::vector<std::string>& line) { return RunOnDevice(serial, line); },
+                                files.size(), item,
+                                [&](const DeviceAnswers& answers, size_t n) {
+                                    // An "x" after "n" is a file of the same name written after the
+                                    // question: it was gone when asked.
+                                    const std::vector<char> said = answers.Words(n);
+                                    const bool answered = (said.size() == 1 || (said.size() == 2 && said[1] == 'x')) &&
+                                                          (said[0] == 'y' || said[0] == 'n');
+                                    left.exists.push_back(answered && said[0] == 'y');
+                                    left.uncompared.push_back(answered && said[0] == 'y' && said.size() == 2);
+                                    return answered;
+                                },
+                                "the device did not say which of its files are still there");
+    left.known = left.failure.empty();
+    if (!left.known) {
+        left.exists.clear();
+        left.uncompared.clear();
     }
-    return ShellTests(serial, conditions, removals);
+    return left;
 }
 
 DevicePathsFound AdbClient::ShellSameFile(const std::string& serial, const std::string& a, const std::string& b)

@@ -33,6 +33,20 @@ struct DeviceFileDigest {
     std::string md5;
 };
 
+// What is left of device files that were removed where they still held known bytes
+// (AdbClient::ShellRemoveUnchanged).
+struct DeviceFilesLeft {
+    // The device answered for every file.
+    bool known = false;
+    // The file is still there.
+    std::vector<bool> exists;
+    // The file is still there and the device gave no digest of it, with md5sum nor with md5: it
+    // could not compare it. A file there that it could compare holds other bytes.
+    std::vector<bool> uncompared;
+    // Why it did not answer, on one line.
+    std::string failure;
+};
+
 // The device's own paths of some device paths (AdbClient::ShellPhysical).
 struct DevicePhysicalPaths {
     // The device answered for every path.
@@ -112,12 +126,13 @@ public:
     // none), and an error line of the device's shell in the output is no answer.
     DevicePathsFound ShellExisting(const std::string& serial, const std::vector<std::string>& devicePaths);
     // Removes each device file whose bytes are still those its digest was taken of, and says
-    // which of the paths hold something after it, as ShellExisting does. The comparison and
-    // the removal are one shell command, "test \"$(md5sum < 'P')\" != 'DIGEST  -' || rm -f
-    // 'P'", with no adb command between them: a file the handheld wrote again since (new
-    // bytes under the same name, or more bytes of one still being written) stays, and so does
-    // one the handheld cannot compare (no md5sum).
-    DevicePathsFound ShellRemoveUnchanged(const std::string& serial, const std::vector<DeviceFileDigest>& files);
+    // which of them are still there and which of those the device could not compare. The
+    // comparison and the removal are one shell command, with no adb command between them:
+    // "test \"$(md5sum < 'P')\" != 'DIGEST  -' && test \"$(md5 'P')\" != 'DIGEST  P' || rm -f
+    // 'P'", by md5sum or, where the handheld has none (toolbox before Android 6), by md5. A file
+    // the handheld wrote again since (new bytes under the same name, or more bytes of one still
+    // being written) stays, and so does one it cannot compare (neither command gives a digest).
+    DeviceFilesLeft ShellRemoveUnchanged(const std::string& serial, const std::vector<DeviceFileDigest>& files);
     // Whether the two paths are the same file or folder on the device (both there): "test 'A'
     // -ef 'B'". A test that cannot tell is no answer.
     DevicePathsFound ShellSameFile(const std::string& serial, const std::string& a, const std::string& b);

@@ -51,7 +51,7 @@ std::string PhotosStayed(const std::string& devImages, const std::string& failur
 }
 
 // The closing box's line for photos that reached the PC but stay on the handheld, which holds
-// other bytes under their names now (or could not compare them).
+// other bytes under their names now.
 std::string PhotosChanged(const std::string& devImages, const std::vector<std::string>& names)
 {
     constexpr size_t kNamesShown = 5;
@@ -64,8 +64,14 @@ std::string PhotosChanged(const std::string& devImages, const std::vector<std::s
     }
     return "The photos " + list + " in " + devImages +
            " stay on the handheld: it does not hold the same bytes as the copies that reached the PC (written "
-           "again since, or it could not compare them); the next GET gets them";
+           "again since, or still being written); the next GET gets them";
 }
+
+// The closing box's line for photos the handheld could not compare with the copies that reached
+// the PC. It is said of the handheld, once an operation, however many sections and photos.
+constexpr const char* kPhotosUncompared =
+    "The handheld cannot compare its photos with the copies that reached the PC (neither md5sum nor md5 gives "
+    "their digest there), so they stay on it: the next GET gets them again";
 
 std::string BaseNameOf(const std::string& pcPath, const char* setting)
 {
@@ -303,16 +309,24 @@ void DeviceTransfer::GetImages(const std::string& devImages, std::string& failur
     fs::remove_all(staging);
     // A photo leaves the handheld only while it still holds the bytes that are on the PC now: one
     // its app took, wrote again or was still writing since the pull stays, and so does its folder.
+    // One it could not compare stays too; it is not named, since nothing says it changed: the
+    // closing box says once that the handheld cannot compare.
     if (!files.empty()) {
-        const DevicePathsFound stayed = m_adb.ShellRemoveUnchanged(serial, files);
+        const DeviceFilesLeft left = m_adb.ShellRemoveUnchanged(serial, files);
         std::vector<std::string> names;
-        for (size_t i = 0; stayed.known && i < files.size(); ++i) {
-            if (stayed.exists[i]) {
+        bool uncompared = false;
+        for (size_t i = 0; left.known && i < files.size(); ++i) {
+            if (left.uncompared[i]) {
+                uncompared = true;
+            } else if (left.exists[i]) {
                 names.push_back(files[i].path.substr(folder.size() + 1));
             }
         }
         if (!names.empty()) {
             m_notes.push_back(PhotosChanged(devImages, names));
+        }
+        if (uncompared && std::find(m_notes.begin(), m_notes.end(), kPhotosUncompared) == m_notes.end()) {
+            m_notes.push_back(kPhotosUncompared);
         }
     }
     m_adb.ShellRemoveEmptyFolders(serial, folders);

@@ -12,22 +12,21 @@ using namespace drovetta::test;
 namespace {
 
 // The device shell line that removes a photo while it still holds `bytes` (what reached the
-// PC), then asks whether anything is there.
+// PC) by md5sum or by toolbox's md5, then asks whether anything is there and, if so, whether
+// either command gives its digest.
 Command RemovedIfUnchanged(const std::string& path, const std::string& bytes)
 {
     return AskEach({path}, [&](const std::string& quoted, const std::string& n) {
-        return Command{"test", "\"$(md5sum < " + quoted + ")\"",
-                       "!=",   "'" + Md5Hex(bytes) + "  -'",
-                       "||",   "rm",
-                       "-f",   quoted,
-                       "&&",   "test",
-                       "!",    "-e",
-                       quoted, "||",
-                       "echo", "y" + n,
-                       "&&",   "test",
-                       "-e",   quoted,
-                       "||",   "echo",
-                       "n" + n};
+        const std::string md5sum = "\"$(md5sum < " + quoted + ")\"";
+        const std::string md5 = "\"$(md5 " + quoted + ")\"";
+        Command words{"test", md5sum, "!=", "'" + Md5Hex(bytes) + "  -'"};
+        words.insert(words.end(), {"&&", "test", md5, "!=", "'" + Md5Hex(bytes) + "  " + path + "'"});
+        words.insert(words.end(), {"||", "rm", "-f", quoted});
+        words.insert(words.end(), {"&&", "test", "!", "-e", quoted, "||", "echo", "y" + n});
+        words.insert(words.end(), {"&&", "test", "-e", quoted, "||", "echo", "n" + n});
+        words.insert(words.end(), {"&&", "test", "!", "-e", quoted, "||", "test", "-n", md5sum});
+        words.insert(words.end(), {"||", "test", "-n", md5, "||", "echo", "x" + n});
+        return words;
     });
 }
 

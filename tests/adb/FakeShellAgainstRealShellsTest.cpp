@@ -2,19 +2,24 @@
 // case lays a random storage (folders, files, relative links to folders and files, some of
 // them dangling) on the fake's device and in a plain folder, runs one random line of the
 // device-shell grammar the console speaks (simple commands joined by "&&" and "||", test's
-// comparisons of texts, and the digest "$(md5sum < PATH)" of what a path holds) through
-// the fake and through each real shell, and compares what they print, whether they succeed
-// and the storage they leave. The real shells run the line with every device path put below
-// their folder, started in it, with only the commands of their handheld on PATH:
+// comparisons of texts, -n and -z, and the digests "$(md5sum < PATH)" and "$(md5 PATH)" of what
+// a path holds) through the fake and through each real shell, and compares what they print,
+// whether they succeed and the storage they leave. The real shells run the line with every
+// device path put below their folder, started in it, with only the commands of their handheld
+// on PATH:
 //   mksh with toybox          an Android handheld
 //   dash with toybox          another POSIX shell over the same commands
 //   busybox sh with busybox   an older handheld whose commands are busybox's
-// Where the real shells disagree among themselves, the fake answers as mksh does. Error
-// messages differ between shells and are never compared.
+// Half the cases play a handheld whose commands are toolbox's (Android before 6): md5 and no
+// md5sum, where the others have md5sum and no md5. No real toolbox is at hand: busybox's
+// "md5sum FILE" stands in for its md5 (see MakeShells). Where the real shells disagree among
+// themselves, the fake answers as mksh does. Error messages differ between shells and are
+// never compared.
 #include "GeneratedStorage.h"
 #include "RealShells.h"
 #include "SeededRandom.h"
 #include "SideBySideCases.h"
+#include "sync/transfer/AdbClient.h"
 #include "sync/transfer/DeviceShellQuote.h"
 #include "sync/transfer/FileDigest.h"
 #include "tests/fixtures/fake_adb/FakeAdbHome.h"
@@ -159,9 +164,12 @@ private:
         }
     }
 
+    // Which digest word a path stands in: none, "$(md5sum < PATH)" or "$(md5 PATH)".
+    enum class Digested { No, Md5sum, Md5 };
+
     // A device path, quoted one of the ways a shell reads; `pattern`: followed by an unquoted
-    // "*" that stands for everything in the folder; `digest`: in the word "$(md5sum < PATH)".
-    void PathWord(const std::string& path, bool pattern = false, bool digest = false)
+    // "*" that stands for everything in the folder; `digest`: in a digest word.
+    void PathWord(const std::string& path, bool pattern = false, Digested digest = Digested::No)
     {
         const size_t style = pattern ? 0 : m_random.Below(6);
         const auto quote = [style](const std::string& text) {
@@ -178,13 +186,18 @@ private:
             return DeviceShellQuote(text);
         };
         const std::string star = pattern ? "*" : "";
-        const std::string open = digest ? std::string("\"$(md5sum ") + (m_random.Chance(50) ? "< " : "<") : "";
-        const std::string close = digest ? ")\"" : "";
+        std::string open;
+        if (digest == Digested::Md5sum) {
+            open = std::string("\"$(md5sum ") + (m_random.Chance(50) ? "< " : "<");
+        } else if (digest == Digested::Md5) {
+            open = "\"$(md5 ";
+        }
+        const std::string close = digest != Digested::No ? ")\"" : "";
         m_line.words.push_back({open + quote(path) + star + close, open + quote(m_realRoot + path) + star + close});
     }
 
-    // What md5sum prints for its input, as the console compares it: the digest of a file's bytes
-    // in the storage, of no bytes, or of bytes that are nowhere.
+    // A digest, as the console compares it with what md5sum or md5 prints: of a file's bytes in
+    // the storage, of no bytes, or of bytes that are nowhere.
     std::string Digest()
     {
         std::vector<std::string> contents;
@@ -195,9 +208,33 @@ private:
         }
         const size_t pick = m_random.Below(10);
         if (pick < 6 && !contents.empty()) {
-            return Md5Hex(m_random.Pick(contents)) + "  -";
+            return Md5Hex(m_random.Pick(contents));
         }
-        return (pick < 8 ? Md5Hex("") : std::string(32, '0')) + "  -";
+        return pick < 8 ? Md5Hex("") : std::string(32, '0');
+    }
+
+    // What md5 prints of `path`, as the console compares it: `digest`, two blanks and the path
+    // as the shell passed it, which a real shell's is below its folder.
+    void Md5Line(const std::string& digest, const std::string& path)
+    {
+        m_line.words.push_back(
+            {DeviceShellQuote(digest + "  " + path), DeviceShellQuote(digest + "  " + m_realRoot + path)});
+    }
+
+    // A digest word of `path`, by md5sum or md5, a comparison and what the console compares it
+    // with: mostly the path's own md5 line.
+    void DigestComparison(const std::string& path, const std::string& comparison)
+    {
+        if (m_random.Chance(50)) {
+            PathWord(path, false, Digested::Md5sum);
+            Words({comparison, DeviceShellQuote(Digest() + "  -")});
+            return;
+        }
+        PathWord(path, false, Digested::Md5);
+        Word(comparison);
+        const std::string digest = Digest();
+        const std::string printed = m_random.Chance(80) ? path : Path();
+        Md5Line(digest, printed);
     }
 
     // A word for echo that names its answer ("y0", "n0" ...), each one once in a line.
@@ -242,8 +279,18 @@ private:
     {
         const std::string comparison = m_random.Chance(50) ? "=" : "!=";
         if (m_random.Chance(15)) {
-            PathWord(Path(), false, true);
-            Words({comparison, DeviceShellQuote(Digest())});
+            DigestComparison(Path(), comparison);
+            return;
+        }
+        if (m_random.Chance(10)) {
+            // Whether a digest word, or a text, is empty.
+            Word(m_random.Chance(50) ? "-n" : "-z");
+            const size_t pick = m_random.Below(4);
+            if (pick < 3) {
+                PathWord(Path(), false, pick == 0 ? Digested::Md5sum : Digested::Md5);
+            } else {
+                Word(DeviceShellQuote(m_random.Pick(std::vector<std::string>{"", "a", "-e", "!", "my file"})));
+            }
             return;
         }
         if (m_random.Chance(4)) {
@@ -324,17 +371,29 @@ private:
             Word("cd");
             PathWord(Path());
             return;
-        case 11: { // a file removed while it holds the bytes the console has, then whether it is there
+        case 11: { // a file removed while it holds the bytes the console has, by md5sum or md5,
+                   // then whether it is there and whether either gives its digest
             const std::string path = Path();
+            const std::string digest = Digest();
             Word("test");
-            PathWord(path, false, true);
-            Words({"!=", DeviceShellQuote(Digest()), "||", "rm", "-f"});
+            PathWord(path, false, Digested::Md5sum);
+            Words({"!=", DeviceShellQuote(digest + "  -"), "&&", "test"});
+            PathWord(path, false, Digested::Md5);
+            Word("!=");
+            Md5Line(digest, path);
+            Words({"||", "rm", "-f"});
             PathWord(path);
             Words({"&&", "test", "!", "-e"});
             PathWord(path);
             Words({"||", "echo", Marker("y"), "&&", "test", "-e"});
             PathWord(path);
-            Words({"||", "echo", Marker("n")});
+            Words({"||", "echo", Marker("n"), "&&", "test", "!", "-e"});
+            PathWord(path);
+            Words({"||", "test", "-n"});
+            PathWord(path, false, Digested::Md5sum);
+            Words({"||", "test", "-n"});
+            PathWord(path, false, Digested::Md5);
+            Words({"||", "echo", Marker("x")});
             return;
         }
         default:
@@ -440,14 +499,69 @@ std::string AsOnDevice(const std::string& output, const std::string& realRoot)
     return mapped;
 }
 
-// mksh, dash and busybox sh, each with the commands a line may call, and the fake adb's home.
+// The digest commands of a handheld: toybox's md5sum (Android 6 and later), toolbox's md5
+// (before), or neither.
+enum class Digests { Md5sum, Md5, Neither };
+
+std::string Describe(Digests digests)
+{
+    return digests == Digests::Md5sum ? "toybox (md5sum, no md5)"
+           : digests == Digests::Md5  ? "toolbox (md5, no md5sum)"
+                                      : "neither md5sum nor md5";
+}
+
+// The folder of a real shell's commands on a handheld with `digests`: its own folder (md5sum),
+// or one with the same commands but md5sum, and md5 for toolbox's (see MakeShells).
+fs::path HandheldFolder(const RealShell& shell, Digests digests)
+{
+    return digests == Digests::Md5sum ? shell.commands
+           : digests == Digests::Md5  ? fs::path(shell.commands.string() + "-toolbox")
+                                      : fs::path(shell.commands.string() + "-neither");
+}
+
+// A real shell as on a handheld with `digests`.
+RealShell Handheld(const RealShell& shell, Digests digests)
+{
+    RealShell handheld = shell;
+    handheld.commands = HandheldFolder(shell, digests);
+    return handheld;
+}
+
+// mksh, dash and busybox sh, each with the commands a line may call, and the fake adb's home;
+// each also with the commands of a handheld whose commands are toolbox's and of one with
+// neither digest command (HandheldFolder). No real toolbox is at hand: there md5 is busybox's
+// "md5sum FILE", which prints what toolbox's md5 prints (32 lower-case hexadecimal digits, two
+// blanks, the path as given and a newline for each file; only an error line for a path it
+// cannot open or read, a folder too, where toybox's md5sum gives the digest of no bytes).
 RealShells MakeShells()
 {
-    return RealShells("fake-shell",
+    RealShells shells("fake-shell",
                       {{"mksh", {"mksh", "-c"}, "toybox"},
                        {"dash", {"dash", "-c"}, "toybox"},
                        {"busybox sh", {"busybox", "sh", "-c"}, "busybox"}},
                       {"mkdir", "rm", "rmdir", "mv", "cp", "md5sum"});
+    if (!shells.Missing().empty()) {
+        return shells;
+    }
+    const std::string busybox = shells.Program("busybox");
+    for (const RealShell& shell : shells.All()) {
+        for (const Digests digests : {Digests::Md5, Digests::Neither}) {
+            const fs::path folder = HandheldFolder(shell, digests);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            for (const auto& command : fs::directory_iterator(shell.commands)) {
+                if (command.path().filename() != "md5sum") {
+                    fs::create_symlink(fs::read_symlink(command.path()), folder / command.path().filename());
+                }
+            }
+            if (digests == Digests::Md5) {
+                WriteWholeFile(folder / "md5", "#!" + busybox + " sh\nexec " + busybox + " md5sum \"$@\"\n");
+                fs::permissions(folder / "md5", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read | fs::perms::others_exec);
+            }
+        }
+    }
+    return shells;
 }
 
 // What is missing for the check, "" when nothing is. A line names the real shells' folder as
@@ -482,9 +596,13 @@ public:
 
     const std::string& RealRoot() const { return m_realRoot; }
 
-    // The line through the fake adb, on its device laid with `tree`; `statusZero`: a device
-    // without the shell protocol.
-    Outcome Fake(const Tree& tree, const Line& line, bool statusZero = false)
+    const std::string& Serial() const { return m_serial; }
+    const fs::path& Device() const { return m_device; }
+
+    // The fake adb's device laid with `tree`, with `digests`; `statusZero`: without the shell
+    // protocol. A handheld with neither digest command takes md5 away from every device of the
+    // fake: only a check that runs alone may ask for one.
+    void Prepare(const Tree& tree, Digests digests, bool statusZero = false)
     {
         Lay(m_device, tree);
         const fs::path marker = m_device.string() + ".status-0";
@@ -493,6 +611,21 @@ public:
         } else {
             fs::remove(marker);
         }
+        if (digests == Digests::Md5sum) {
+            fs::remove(m_device.string() + ".toolbox");
+        } else {
+            m_shells.Fake().ToolboxCommands(m_serial);
+        }
+        fs::remove(m_shells.Fake().Folder() / "refuse");
+        if (digests == Digests::Neither) {
+            m_shells.Fake().RefuseOnDevice("md5");
+        }
+    }
+
+    // The line through the fake adb, on its device prepared as Prepare does.
+    Outcome Fake(const Tree& tree, const Line& line, Digests digests, bool statusZero = false)
+    {
+        Prepare(tree, digests, statusZero);
         std::vector<std::string> argv{FakeAdbHome::Program().string(), "-s", m_serial, "shell"};
         for (const LineWord& word : line.words) {
             argv.push_back(word.device);
@@ -521,24 +654,27 @@ private:
     std::string m_realRoot;
 };
 
-// A generated case: its storage and its line.
+// A generated case: its storage, its line and the handheld's digest command (toolbox's md5 or
+// toybox's md5sum).
 struct Case {
     int number = 0;
     Tree tree;
     Line line;
+    Digests digests = Digests::Md5sum;
 
     Case(int n, const std::string& realRoot) : number(n)
     {
         SeededRandom random(kSeed + static_cast<std::uint64_t>(n));
         tree = MakeTree(random);
         line = LineMaker(random, tree, realRoot).Make();
+        digests = random.Chance(50) ? Digests::Md5 : Digests::Md5sum;
     }
 
     std::string Text() const
     {
         return "seed " + std::to_string(kSeed) + ", case " + std::to_string(number) +
                " (DROVETTA_FAKE_SHELL_CASE=" + std::to_string(number) + " replays it alone)\nline: " + line.Device() +
-               "\nstorage:\n" + Describe(tree);
+               "\nhandheld: " + Describe(digests) + "\nstorage:\n" + Describe(tree);
     }
 };
 
@@ -596,10 +732,10 @@ TEST(FakeShellAgainstRealShells, GeneratedLinesDoWhatTheRealShellsDo)
     std::mutex lock;
     std::map<int, std::string> disagreements;
     const std::map<int, std::string> failures = CheckCases(shells, kCases, [&](Bench& bench, const Case& c) {
-        const Outcome fake = bench.Fake(c.tree, c.line);
+        const Outcome fake = bench.Fake(c.tree, c.line, c.digests);
         std::map<std::string, Outcome> reals;
         for (const RealShell& shell : shells.All()) {
-            reals[shell.name] = bench.Real(shell, c.tree, c.line);
+            reals[shell.name] = bench.Real(Handheld(shell, c.digests), c.tree, c.line);
         }
         const Outcome& mksh = reals[Mksh(shells).name];
         std::string disagreement;
@@ -636,8 +772,8 @@ TEST(FakeShellAgainstRealShells, WithoutShellStatusTheOneStreamHoldsTheAnswersIn
     RealShells shells = MakeShells();
     ASSERT_EQ(Missing(shells), "");
     const std::map<int, std::string> failures = CheckCases(shells, kCases / 5, [&](Bench& bench, const Case& c) {
-        const Outcome fake = bench.Fake(c.tree, c.line, true);
-        const Outcome mksh = bench.Real(Mksh(shells), c.tree, c.line, true);
+        const Outcome fake = bench.Fake(c.tree, c.line, c.digests, true);
+        const Outcome mksh = bench.Real(Handheld(Mksh(shells), c.digests), c.tree, c.line, true);
         const std::vector<std::string> fakeAnswers = Answers(fake.output, c.line);
         const std::vector<std::string> mkshAnswers = Answers(mksh.output, c.line);
         if (fake.succeeded && fake.tree == mksh.tree && fakeAnswers == mkshAnswers) {
@@ -652,7 +788,9 @@ TEST(FakeShellAgainstRealShells, WithoutShellStatusTheOneStreamHoldsTheAnswersIn
 }
 
 // The console's digest of bytes on the PC is what the handheld's md5sum prints for the same
-// bytes (toybox's and busybox's), for a file read over many of the console's buffers too.
+// bytes (toybox's and busybox's), for a file read over many of the console's buffers too; and
+// what the console takes toolbox's md5 to print of a file, the digest, two blanks and the path
+// as given, is what busybox's "md5sum FILE" prints, and so what stands in for md5 here.
 TEST(FakeShellAgainstRealShells, TheConsolesDigestIsWhatMd5sumPrints)
 {
     RealShells shells = MakeShells();
@@ -674,4 +812,110 @@ TEST(FakeShellAgainstRealShells, TheConsolesDigestIsWhatMd5sumPrints)
         }
     }
     EXPECT_EQ(FileMd5Hex(file.parent_path() / "missing.jpg"), std::nullopt);
+
+    for (const std::string name : {"photo.jpg", "my photo.jpg", "it's.jpg"}) {
+        const fs::path photo = shells.Scratch() / "digest" / name;
+        WriteWholeFile(photo, "bytes of " + name);
+        const std::string line = Md5Hex("bytes of " + name) + "  " + photo.string() + "\n";
+        EXPECT_EQ(RunProgram({shells.Program("busybox"), "md5sum", photo.string()}).output, line);
+        EXPECT_EQ(RunProgram({(HandheldFolder(Mksh(shells), Digests::Md5) / "md5").string(), photo.string()}).output,
+                  line);
+    }
+}
+
+namespace {
+
+// The console's Ui where nothing is shown.
+class QuietUi : public Ui {
+public:
+    void SetStatus(const std::string&) override {}
+    MsgAnswer MessageBox(const std::string&, int style, const std::string&) override { return DefaultAnswer(style); }
+    bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
+    void ProcessEvents() override {}
+    void SetProgressMaximum(int) override {}
+    void SetProgressValue(int) override {}
+    void SetPollTimer(bool) override {}
+    void RequestFocus(const std::string&) override {}
+    void RequestShowWindow(const std::string&) override {}
+};
+
+// A shell line as the fake adb logged it ("-s SERIAL shell WORDS"), each word also as a real
+// shell in `realRoot` gets it: every device path (quoted, or after the digest of an md5 line)
+// put below that folder.
+Line LoggedLine(const std::vector<std::string>& logged, const std::string& realRoot)
+{
+    Line line;
+    for (size_t i = 3; i < logged.size(); ++i) {
+        std::string real = logged[i];
+        for (const std::string before : {"'", "  "}) {
+            for (size_t at = 0; (at = real.find(before + "/sdcard/", at)) != std::string::npos;
+                 at += before.size() + realRoot.size()) {
+                real.insert(at + before.size(), realRoot);
+            }
+        }
+        line.words.push_back({logged[i], real});
+    }
+    return line;
+}
+
+} // namespace
+
+// The console's own line that removes photos still holding the bytes that reached the PC does
+// in mksh, dash and busybox sh what it does on the fake, on a handheld with md5sum, with
+// toolbox's md5 alone and with neither: a photo that holds those bytes goes, under a name that
+// needs quoting too, one that holds others stays; with neither command every photo stays and
+// the console learns that the handheld could not compare them. It prints the same answers.
+TEST(FakeShellAgainstRealShells, TheConsolesPhotoRemovalDoesInTheRealShellsWhatItDoesOnTheFake)
+{
+    RealShells shells = MakeShells();
+    ASSERT_EQ(Missing(shells), "");
+    Bench bench(shells, 0);
+    QuietUi ui;
+    AdbSettings settings;
+    settings.Program = FakeAdbHome::Program().string();
+    AdbClient adb(settings, ui);
+    const std::string images = "/sdcard/Lumo/images/";
+    const Tree tree{{"sdcard", {'d', ""}},
+                    {"sdcard/Lumo", {'d', ""}},
+                    {"sdcard/Lumo/images", {'d', ""}},
+                    {"sdcard/Lumo/images/shop.jpg", {'f', "as got"}},
+                    {"sdcard/Lumo/images/it's my shop.jpg", {'f', "as got"}},
+                    {"sdcard/Lumo/images/retaken.jpg", {'f', "taken again"}}};
+    const std::vector<DeviceFileDigest> files{{images + "shop.jpg", Md5Hex("as got")},
+                                              {images + "it's my shop.jpg", Md5Hex("as got")},
+                                              {images + "retaken.jpg", Md5Hex("as got")},
+                                              {images + "gone.jpg", Md5Hex("as got")}};
+    Tree compared = tree;
+    compared.erase("sdcard/Lumo/images/shop.jpg");
+    compared.erase("sdcard/Lumo/images/it's my shop.jpg");
+    struct Expected {
+        Digests digests;
+        Tree left;
+        std::vector<bool> exists;
+        std::vector<bool> uncompared;
+    };
+    const std::vector<Expected> table{
+        {Digests::Md5sum, compared, {false, false, true, false}, {false, false, false, false}},
+        {Digests::Md5, compared, {false, false, true, false}, {false, false, false, false}},
+        {Digests::Neither, tree, {true, true, true, false}, {true, true, true, false}},
+    };
+    for (const Expected& expected : table) {
+        SCOPED_TRACE(Describe(expected.digests));
+        bench.Prepare(tree, expected.digests);
+        shells.Fake().ClearLog();
+        const DeviceFilesLeft left = adb.ShellRemoveUnchanged(bench.Serial(), files);
+        ASSERT_TRUE(left.known) << left.failure;
+        EXPECT_EQ(left.exists, expected.exists);
+        EXPECT_EQ(left.uncompared, expected.uncompared);
+        EXPECT_EQ(Describe(Snapshot(bench.Device())), Describe(expected.left));
+        const std::vector<std::vector<std::string>> log = shells.Fake().Log();
+        ASSERT_EQ(log.size(), 1u);
+        const Line line = LoggedLine(log.front(), bench.RealRoot());
+        const Outcome fake = bench.Fake(tree, line, expected.digests);
+        for (const RealShell& shell : shells.All()) {
+            EXPECT_EQ(Describe(bench.Real(Handheld(shell, expected.digests), tree, line)), Describe(fake))
+                << shell.name << "\nline: " << line.Real();
+        }
+    }
+    fs::remove(shells.Fake().Folder() / "refuse");
 }

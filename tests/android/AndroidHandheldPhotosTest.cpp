@@ -206,31 +206,83 @@ TEST_F(AndroidHandheldPhotosTest, ManyPhotosOverSeveralShellLinesLeaveButTheOneW
     }
 }
 
-// A handheld that cannot compare its photos with what reached the PC (no md5sum) keeps them, and
-// the closing box says so; the PC, which already held other bytes under the same name, keeps
+// A handheld whose commands are toolbox's (Android before 6: md5, no md5sum), newer and older (no
+// shell status), three GETs in a row. The first takes off it every photo that reached the PC as
+// it is there, a name that needs quoting too, but the one the app re-took right after the pull,
+// which stays and is named; the second takes that one too; the third finds none. No photo is
+// got twice, and the handheld is never said to be unable to compare.
+TEST_F(AndroidHandheldPhotosTest, AToolboxHandheldComparesByMd5AndLetsThePhotosGo)
+{
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "no shell status" : "newer handheld");
+        PutHandheldWithPhotos(older ? "TOOLBOX-2" : "TOOLBOX-1");
+        fake.ToolboxCommands(kSerial);
+        if (older) {
+            fake.ShellStatusAlwaysZero(kSerial);
+        }
+        fake.PutDeviceFile(kSerial, std::string(kDeviceRoot) + "images/it's the shop.jpg", "the shop");
+        fake.AppRewritesAfter("pull " + std::string(kDeviceRoot11) + "images/", Photo(kDeviceRoot11));
+
+        Get();
+        ASSERT_TRUE(BoxShown(kGetFinish)) << ::testing::PrintToString(ui.Statuses());
+        EXPECT_TRUE(HandheldPhotos(kDeviceRoot).empty()) << ::testing::PrintToString(HandheldPhotos(kDeviceRoot));
+        const Files there = HandheldPhotos(kDeviceRoot11);
+        ASSERT_EQ(there.size(), 1u) << ::testing::PrintToString(there);
+        EXPECT_EQ(there.begin()->second.rfind(Photo(kDeviceRoot11) + " version ", 0), 0u) << there.begin()->second;
+        const std::string box = ClosingBox();
+        EXPECT_NE(box.find("The photos OUTLET9.jpg in " + std::string(kDeviceRoot11) + "images/ stay on the handheld"),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(box.find(std::string(kDeviceRoot) + "images/ stay"), std::string::npos) << box;
+        EXPECT_EQ(box.find("cannot compare"), std::string::npos) << box;
+        const Bytes versions{FirstVersion(kDeviceRoot), FirstVersion(kDeviceRoot11), "the shop", there.begin()->second};
+
+        for (int get = 2; get <= 3; ++get) {
+            SCOPED_TRACE("GET " + std::to_string(get));
+            ExpectNextGetBringsThemAll(versions);
+            EXPECT_EQ(ClosingBox().find("stay on"), std::string::npos) << ClosingBox();
+        }
+        fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
+        fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".toolbox"));
+    }
+}
+
+// A handheld that cannot compare its photos with what reached the PC (neither md5sum nor md5),
+// newer and older (no shell status), keeps them, and the closing box says so once for the whole
+// GET, naming none of them; the PC, which already held other bytes under the same name, keeps
 // each version once however often the same photo is got again. Once the handheld can compare,
 // a GET takes the photos off it.
 TEST_F(AndroidHandheldPhotosTest, AHandheldThatCannotCompareKeepsItsPhotos)
 {
-    PutHandheldWithPhotos("SAME-1");
-    test::WriteWholeFile(PcImages() / "OUTLET9.jpg", "yesterday's OUTLET9");
-    fake.RefuseOnDevice("md5sum");
-    const Bytes versions{"yesterday's OUTLET9", FirstVersion(kDeviceRoot), FirstVersion(kDeviceRoot11)};
-    for (int get = 1; get <= 2; ++get) {
-        SCOPED_TRACE("GET " + std::to_string(get));
-        Get();
-        ASSERT_TRUE(BoxShown(kGetFinish)) << ::testing::PrintToString(ui.Statuses());
-        for (const std::string& root : Roots()) {
-            EXPECT_EQ(HandheldPhotos(root), (Files{{"OUTLET9.jpg", FirstVersion(root)}}));
-            EXPECT_NE(ClosingBox().find("The photos OUTLET9.jpg in " + root + "images/ stay on the handheld"),
-                      std::string::npos)
-                << ClosingBox();
+    const std::string cannot = "The handheld cannot compare its photos with the copies that reached the PC";
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "no shell status" : "newer handheld");
+        PutHandheldWithPhotos(older ? "SAME-2" : "SAME-1");
+        if (older) {
+            fake.ShellStatusAlwaysZero(kSerial);
         }
-        EXPECT_EQ(PcPhotos().size(), 3u) << ::testing::PrintToString(PcPhotos());
-        EXPECT_EQ(PcPhotos().at("OUTLET9.jpg"), "yesterday's OUTLET9");
+        test::WriteWholeFile(PcImages() / "OUTLET9.jpg", "yesterday's OUTLET9");
+        fake.RefuseOnDevice("md5sum");
+        const Bytes versions{"yesterday's OUTLET9", FirstVersion(kDeviceRoot), FirstVersion(kDeviceRoot11)};
+        for (int get = 1; get <= 2; ++get) {
+            SCOPED_TRACE("GET " + std::to_string(get));
+            Get();
+            ASSERT_TRUE(BoxShown(kGetFinish)) << ::testing::PrintToString(ui.Statuses());
+            const std::string box = ClosingBox();
+            for (const std::string& root : Roots()) {
+                EXPECT_EQ(HandheldPhotos(root), (Files{{"OUTLET9.jpg", FirstVersion(root)}}));
+            }
+            const size_t said = box.find(cannot);
+            EXPECT_NE(said, std::string::npos) << box;
+            EXPECT_EQ(box.find(cannot, said + 1), std::string::npos) << box;
+            EXPECT_EQ(box.find("OUTLET9"), std::string::npos) << box;
+            EXPECT_EQ(PcPhotos().size(), 3u) << ::testing::PrintToString(PcPhotos());
+            EXPECT_EQ(PcPhotos().at("OUTLET9.jpg"), "yesterday's OUTLET9");
+        }
+        fs::remove(fake.Folder() / "refuse");
+        ExpectNextGetBringsThemAll(versions);
+        fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
     }
-    fs::remove(fake.Folder() / "refuse");
-    ExpectNextGetBringsThemAll(versions);
 }
 
 // The campaign below in parts, so that the parts can run side by side: part p of kParts takes
