@@ -319,19 +319,13 @@ DevicePathsFound AdbClient::ShellSameFile(const std::string& serial, const std::
 }
 
 DevicePathsFound AdbClient::ShellTests(const std::string& serial,
-                                       const std::vector<std::vector<std::string>>& conditions,
-                                       const std::vector<std::vector<std::string>>& before)
+                                       const std::vector<std::vector<std::string>>& conditions)
 {
     // "test ! C || echo yN && test C || echo nN": "yN" alone when C holds, "nN" alone when it
     // does not, both when test could not tell (an operator it lacks, a refusal), and the line
     // goes on to the next condition in every case.
     const auto item = [&](size_t i, const std::string& n) {
-        std::vector<std::string> words;
-        if (!before.empty()) {
-            words = before[i];
-            words.push_back("&&");
-        }
-        words.insert(words.end(), {"test", "!"});
+        std::vector<std::string> words{"test", "!"};
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());
         words.insert(words.end(), {"||", "echo", "y" + n, "&&", "test"});
         words.insert(words.end(), conditions[i].begin(), conditions[i].end());
@@ -408,15 +402,15 @@ DeviceEntries AdbClient::ShellEntries(const std::string& serial, const std::vect
     return entries;
 }
 
-DeviceCaseRule AdbClient::ShellIgnoresCase(const std::string& serial, const std::string& folder)
+std::optional<std::vector<std::string>> AdbClient::ShellEntryNames(const std::string& serial, const std::string& folder,
+                                                                   std::string& failure)
 {
-    DeviceCaseRule rule;
-    const std::string prefix = folder.substr(0, folder.find_last_not_of('/') + 1) + "/";
+    const std::string prefix = folder == "/" ? folder : folder + "/";
     // "echo bN && echo 'FOLDER/'* && echo rN": the folder's entries (but those whose name
     // begins with ".") on the one line between the two answer words, each as FOLDER/NAME, one
     // blank between them; the pattern itself when there are none.
     std::optional<std::string> listed;
-    rule.failure =
+    failure =
         AskOverLines([&](const std::vector<std::string>& line) { return RunOnDevice(serial, line); }, 1,
                      [&](size_t, const std::string& n) {
                          return std::vector<std::string>{
@@ -427,8 +421,8 @@ DeviceCaseRule AdbClient::ShellIgnoresCase(const std::string& serial, const std:
                          return listed.has_value();
                      },
                      "the device did not list " + folder);
-    if (!rule.failure.empty()) {
-        return rule;
+    if (!failure.empty()) {
+        return std::nullopt;
     }
     // A name holds no "/", so " FOLDER/" stands only between two entries.
     std::vector<std::string> names;
@@ -443,7 +437,14 @@ DeviceCaseRule AdbClient::ShellIgnoresCase(const std::string& serial, const std:
             from = at + joint.size();
         }
     }
-    // A few entries with a letter (a name with a blank may have been cut where another began:
+    return names;
+}
+
+std::optional<bool> AdbClient::ShellNamesIgnoreCase(const std::string& serial, const std::string& folder,
+                                                    const std::vector<std::string>& names, std::string& failure)
+{
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    // A few names with a letter (a name with a blank may have been cut where another began:
     // only one that is there counts), each under its own name and with every letter turned.
     std::vector<std::vector<std::string>> conditions;
     for (const std::string& name : names) {
@@ -459,22 +460,67 @@ DeviceCaseRule AdbClient::ShellIgnoresCase(const std::string& serial, const std:
         }
     }
     if (conditions.empty()) {
-        rule.failure = folder + " holds nothing whose name has a letter, to ask whether it tells letter case apart";
-        return rule;
+        return std::nullopt;
     }
     const DevicePathsFound found = ShellTests(serial, conditions);
     if (!found.known) {
-        rule.failure = found.failure;
-        return rule;
+        failure = found.failure;
+        return std::nullopt;
     }
     for (size_t i = 0; i < conditions.size(); i += 2) {
         if (found.exists[i]) {
-            rule.known = true;
-            rule.ignoresCase = found.exists[i + 1];
-            return rule;
+            return found.exists[i + 1];
         }
     }
-    rule.failure = "none of the entries the device listed in " + folder + " is there";
+    return std::nullopt;
+}
+
+DeviceCaseRule AdbClient::ShellIgnoresCase(const std::string& serial, const std::string& folder)
+{
+    DeviceCaseRule rule;
+    const std::string trimmed = folder.substr(0, folder.find_last_not_of('/') + 1);
+    std::string at = trimmed.empty() ? "/" : trimmed;
+    // The folder's own entries first. A folder that holds none with a letter (a new app's empty
+    // one, or one of dot files only) is asked through its own name in the folder above it, and
+    // so on up: the nearest name with a letter that is there answers for the storage.
+    std::optional<std::vector<std::string>> names = ShellEntryNames(serial, at, rule.failure);
+    std::string skipped;
+    while (names) {
+        std::vector<std::string> others;
+        for (const std::string& name : *names) {
+            if (name != skipped) {
+                others.push_back(name);
+            }
+        }
+        const std::optional<bool> ignores = ShellNamesIgnoreCase(serial, at, others, rule.failure);
+        if (ignores) {
+            rule.known = true;
+            rule.ignoresCase = *ignores;
+            return rule;
+        }
+        if (!rule.failure.empty() || at == "/") {
+            break;
+        }
+        const size_t slash = at.rfind('/');
+        const std::string parent = slash == 0 ? "/" : at.substr(0, slash);
+        skipped = at.substr(slash + 1);
+        const std::optional<bool> own = ShellNamesIgnoreCase(serial, parent, {skipped}, rule.failure);
+        if (own) {
+            rule.known = true;
+            rule.ignoresCase = *own;
+            return rule;
+        }
+        if (!rule.failure.empty()) {
+            break;
+        }
+        at = parent;
+        names = ShellEntryNames(serial, at, rule.failure);
+    }
+    if (rule.failure.empty()) {
+        rule.failure = "neither " + folder +
+                       " nor a folder above it holds a name with a letter that is there, to ask whether it tells "
+                       "letter case apart";
+    }
     return rule;
 }
 

@@ -147,17 +147,25 @@ public:
     DeviceEntries ShellEntries(const std::string& serial, const std::vector<std::string>& devicePaths);
     // Whether the existing device folder `folder` finds a name of it whatever its letter case,
     // as a new folder made in it will: one of its entries whose name has a letter is asked
-    // for under its name with every letter's case turned ("test A -ef B"). Not known when the
-    // folder holds no such entry, or the device did not answer.
+    // for under its name with every letter's case turned ("test A -ef B"). A folder that holds
+    // no such entry is asked through its own name in the folder above it ('P/files' against
+    // 'P/FILES'), or the entries there, and so on up: its storage has one rule. Not known when
+    // no name up to "/" can answer, or the device did not answer.
     DeviceCaseRule ShellIgnoresCase(const std::string& serial, const std::string& folder);
 
 private:
+    // The names in a device folder (those beginning with "." left out), as "echo 'FOLDER/'*"
+    // lists them; none, with `failure` saying why, when the device did not list them.
+    std::optional<std::vector<std::string>> ShellEntryNames(const std::string& serial, const std::string& folder,
+                                                            std::string& failure);
+    // Whether names in the device folder ignore case, asked through the first few of `names`
+    // that have a letter and are there; none when none is (or the device did not answer:
+    // then `failure` says why).
+    std::optional<bool> ShellNamesIgnoreCase(const std::string& serial, const std::string& folder,
+                                             const std::vector<std::string>& names, std::string& failure);
     // "test CONDITION" for each condition (the words after "test"), asked so that holding, not
-    // holding and not knowing are told apart; `before`, when given, holds for each condition
-    // the command run just ahead of its question ("BEFORE && test ..."): when it fails, the
-    // answer is that the condition holds.
-    DevicePathsFound ShellTests(const std::string& serial, const std::vector<std::vector<std::string>>& conditions,
-                                const std::vector<std::vector<std::string>>& before = {});
+    // holding and not knowing are told apart.
+    DevicePathsFound ShellTests(const std::string& serial, const std::vector<std::vector<std::string>>& conditions);
     // "shell" `command` followed by the quoted paths, as few commands as the line length allows.
     ProcessResult ShellOverPaths(const std::string& serial, const std::vector<std::string>& command,
                                  const std::vector<std::string>& devicePaths);
