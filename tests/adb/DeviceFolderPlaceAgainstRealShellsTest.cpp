@@ -362,7 +362,7 @@ std::map<int, std::string> CheckCases(RealShells& shells, int count, bool ignore
 bool CannotKnow(const DeviceFolderPlace& place)
 {
     return !place.known && (place.failure.find("leads to a folder once") != std::string::npos ||
-                            place.failure.find("holds nothing whose name has a letter") != std::string::npos);
+                            place.failure.find("holds a name with a letter that is there") != std::string::npos);
 }
 
 } // namespace

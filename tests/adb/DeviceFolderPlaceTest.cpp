@@ -1,5 +1,6 @@
 #include "sync/transfer/DeviceFolderPlace.h"
 #include "AdbTestBench.h"
+#include "sync/transfer/AddOnFolderPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -233,5 +234,67 @@ TEST(DeviceFolderPlace, AFolderIsPlacedWhereMkdirPMakesIt)
             LocateDeviceFolder(handheld.bench.adb, kSerial, "/sdcard/New/DATABASES/addon/", "/sdcard/New/databases");
         EXPECT_FALSE(place.known);
         EXPECT_NE(place.failure.find("tells letter case apart is not known"), std::string::npos) << place.failure;
+    }
+}
+
+// Where a send puts the add-on so that the folder as written opens it once the new databases
+// folder stands, what it makes on the way, and which ways it refuses before anything moves: a
+// link in databases/, the send's own folders and mark, and where databases/ is itself a link
+// (to dbreal/), a way out of it by ".." (a way by name to dbreal/ is a folder like any other).
+TEST(AddOnFolderPlan, TheWayIsFollowedAsItWillBeOnceTheNewDatabasesFolderStands)
+{
+    struct Case {
+        const char* folder;
+        bool databasesIsLink;
+        // "" when placed; else a word of the reason it is refused.
+        const char* refused;
+        std::optional<std::string> inside;
+        std::vector<std::string> wayInside;
+        std::vector<std::string> madeOutside;
+        bool checkAfterMove;
+    };
+    const std::vector<Case> cases = {
+        {"/sdcard/Lumo/addon/", false, "", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/app/../x/", false, "", "x/", {"app", "x"}, {}, false},
+        {"/sdcard/Lumo/databases/addon/../../new/", false, "", std::nullopt, {"addon"}, {"/sdcard/Lumo/new"}, false},
+        {"/storage/emulated/0/Lumo/databases/", false, "", "", {}, {}, true},
+        {"/sdcard/Lumo/shared/../databases/", false, "", std::nullopt, {}, {"/sdcard/Other/databases"}, true},
+        {"/sdcard/Lumo/databases/dself/", false, "lies in", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases.sending/", false, "works in", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases.kept-3/x/", false, "works in", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/.drovetta-send/", false, "makes in the new", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/sub/", true, "", "sub/", {"sub"}, {}, false},
+        {"/sdcard/Lumo/dbreal/", true, "", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/../addon/", true, "goes up out of", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/viadb/", true, "leads into", std::nullopt, {}, {}, false},
+    };
+    for (const bool old : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.folder) + (c.databasesIsLink ? " (databases/ a link)" : "") +
+                         (old ? " (no shell protocol)" : ""));
+            LinkedHandheld handheld("plan", true, old);
+            FakeAdbHome& fake = handheld.bench.fake;
+            if (c.databasesIsLink) {
+                std::filesystem::rename(fake.DeviceFile(kSerial, "/sdcard/Lumo/databases"),
+                                        fake.DeviceFile(kSerial, "/sdcard/Lumo/dbreal"));
+                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/databases", "/sdcard/Lumo/dbreal");
+                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/viadb", "/sdcard/Lumo/dbreal");
+            } else {
+                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/databases/dself", "/sdcard/Lumo/databases");
+            }
+            const AddOnFolderPlan plan =
+                PlanAddOnFolder(handheld.bench.adb, kSerial, c.folder, "/sdcard/Lumo/databases",
+                                {"databases.sending", "databases.replaced", "databases.kept-3"}, ".drovetta-send");
+            ASSERT_TRUE(plan.known) << plan.failure;
+            ASSERT_EQ(plan.refused, *c.refused != '\0') << plan.failure;
+            if (plan.refused) {
+                EXPECT_NE(plan.failure.find(c.refused), std::string::npos) << plan.failure;
+                continue;
+            }
+            EXPECT_EQ(plan.inside, c.inside);
+            EXPECT_EQ(plan.wayInside, c.wayInside);
+            EXPECT_EQ(plan.madeOutside, c.madeOutside);
+            EXPECT_EQ(plan.checkAfterMove, c.checkAfterMove);
+        }
     }
 }
