@@ -30,6 +30,26 @@ protected:
     }
     // The file the app opens at the device path `path` as written; "" when it opens none.
     std::string AppOpens(const std::string& path) const { return test::ReadBytes(fake.DeviceFile(kSerial, path)); }
+    void SetType(const std::string& stype)
+    {
+        site.Db().Exec("update usersDevice set STYPE = '" + stype + "' where SLSCD = 'SLS01'");
+    }
+    // Everything below a device folder, links not followed, by its path below it: "/" a folder,
+    // "-> target" a link, a file its bytes.
+    Files Everything(const std::string& root) const
+    {
+        Files found;
+        const fs::path at = fake.DeviceFile(kSerial, root);
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(at, ec)) {
+            const std::string path = fs::relative(entry.path(), at).generic_string();
+            const fs::file_status status = entry.symlink_status();
+            found[path] = fs::is_symlink(status)     ? "-> " + fs::read_symlink(entry.path()).string()
+                          : fs::is_directory(status) ? std::string("/")
+                                                     : test::ReadBytes(entry.path());
+        }
+        return found;
+    }
     // Every folder of a device section, by its path below the section's root.
     std::vector<std::string> SectionFolders(const std::string& root) const
     {
@@ -146,6 +166,183 @@ TEST_F(AndroidHandheldPlaceTest, AFolderInAnotherCaseThanADatabasesFolderNotMade
             // The own add-on beside databases/ is not the one Android.cfg names: it stays.
             EXPECT_EQ(files.size(), 4u) << ::testing::PrintToString(files);
             EXPECT_EQ(files.at("addon/Lumodroidaddson.DB"), "own add-on");
+            ExpectNothingSetAside();
+            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
+        }
+    }
+}
+
+// Android.cfg's add-on folder walks through a folder inside databases/ and out of it with "..":
+// <PathIn>databases/nothere/../x/ with no nothere/ at first, or <PathIn>databases/app/../x/
+// where the app keeps a folder databases/app/. The app opens the folder as written, which the
+// storage reaches only through each name on the way: after every SEND, the second as well as
+// the first, that folder stands in the new databases/ (made empty), and the folder as written
+// opens the new add-on, or for a type-3 salesman, who gets none, the kept one.
+TEST_F(AndroidHandheldPlaceTest, EveryFolderOnTheAddOnsWayInDatabasesStandsAfterEverySend)
+{
+    struct Case {
+        const char* below; // the add-on's folder below the section's root
+        const char* type;
+        const char* appFolder; // a folder the app keeps in databases/, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"databases/nothere/../x/", "1", ""},
+        {"databases/app/../x/", "1", "app"},
+        {"databases/app/../x/", "3", "app"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.below) + ", type " + c.type);
+        SetType(c.type);
+        PutOwnHandheld("OWN-" + std::to_string(++n));
+        fs::remove_all(fake.DeviceFile(kSerial, std::string(kDeviceRoot) + "addon"));
+        fake.PutDeviceFile(kSerial, Folder(kDeviceRoot) + "/x/Lumodroidaddson.DB", "own add-on");
+        if (*c.appFolder != '\0') {
+            fake.PutDeviceFile(kSerial, Folder(kDeviceRoot) + "/" + c.appFolder + "/app.cache", "the app's");
+        }
+        const std::string spelt = std::string(kDeviceRoot) + c.below;
+        SetAddOnFolder("Device", spelt);
+        const std::string through = *c.appFolder != '\0' ? c.appFolder : "nothere";
+        for (int send = 1; send <= 2; ++send) {
+            SCOPED_TRACE("SEND " + std::to_string(send));
+            SendNow();
+            ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
+                << ::testing::PrintToString(ui.Statuses());
+            EXPECT_TRUE(AppOpens(spelt + "Lumodroidaddson.DB") ==
+                        (std::string(c.type) == "3" ? "own add-on" : PcAddOn()));
+            EXPECT_TRUE(fs::is_directory(fake.DeviceFile(kSerial, Folder(kDeviceRoot) + "/" + through)));
+            EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
+            const Files files = Section(kDeviceRoot);
+            EXPECT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+            ExpectNothingSetAside();
+        }
+    }
+}
+
+// Android.cfg's add-on folder goes a way that the new databases folder cannot keep: through a
+// link inside databases/ (to ".", to "..", to a folder elsewhere), or through one of the
+// console's own folders beside it (databases.replaced/, databases.sending/). The SEND is
+// refused before anything moves, says why, and leaves the handheld exactly as it was, a
+// type-3 salesman's own add-on in such a folder too; every later SEND does the same.
+TEST_F(AndroidHandheldPlaceTest, AWayTheNewDatabasesFolderCannotKeepIsRefusedBeforeAnythingMoves)
+{
+    struct Case {
+        const char* below; // the add-on's folder below the section's root
+        const char* type;
+        const char* link;  // a link made in databases/ ("name=target"), "" for none
+        const char* ownAt; // where the handheld keeps its own add-on, below the section's root
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"databases/dself/", "1", "dself=.", "databases/", "lies in"},
+        {"databases/dself/", "3", "dself=.", "databases/", "lies in"},
+        {"databases/up/addon/", "1", "up=..", "addon/", "lies in"},
+        {"databases/other/", "3", "other=../addon", "addon/", "lies in"},
+        {"databases.replaced/", "1", "", "addon/", "works in"},
+        {"databases.sending/", "1", "", "addon/", "works in"},
+        {"databases.sending/", "3", "", "databases.sending/", "works in"},
+    };
+    for (const bool old : {false, true}) {
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.below) + ", type " + c.type + (old ? ", no shell protocol" : ""));
+            SetType(c.type);
+            PutOwnHandheld(std::string(old ? "OLD-" : "NEW-") + std::to_string(++n));
+            fs::remove_all(fake.DeviceFile(kSerial, std::string(kDeviceRoot) + "addon"));
+            fake.PutDeviceFile(kSerial, std::string(kDeviceRoot) + c.ownAt + "Lumodroidaddson.DB", "own add-on");
+            if (const std::string link = c.link; !link.empty()) {
+                fs::create_directory_symlink(
+                    link.substr(link.find('=') + 1),
+                    fake.DeviceFile(kSerial, Folder(kDeviceRoot) + "/" + link.substr(0, link.find('='))));
+            }
+            if (old) {
+                fake.ShellStatusAlwaysZero(kSerial);
+            }
+            SetAddOnFolder("Device", std::string(kDeviceRoot) + c.below);
+            const Files before = Everything(kDeviceRoot);
+            const Files before11 = Everything(kDeviceRoot11);
+            for (int send = 1; send <= 2; ++send) {
+                SCOPED_TRACE("SEND " + std::to_string(send));
+                SendNow();
+                EXPECT_TRUE(BoxShown(kSyncFailed)) << ::testing::PrintToString(BoxTexts());
+                EXPECT_TRUE(StatusHas("a send cannot keep the add-on's folder"))
+                    << ::testing::PrintToString(ui.Statuses());
+                EXPECT_TRUE(StatusHas(c.says)) << ::testing::PrintToString(ui.Statuses());
+                EXPECT_EQ(Everything(kDeviceRoot), before);
+                EXPECT_EQ(Everything(kDeviceRoot11), before11);
+            }
+            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
+        }
+    }
+}
+
+// databases/ is itself a link, to dbreal/ beside it, where the handheld keeps its database and
+// its own add-on, and Android.cfg spells the add-on's folder <PathIn>dbreal/. A SEND puts a
+// folder of its own in place of the link, and dbreal/ stays as it is: the add-on goes there,
+// where the folder as written leads, for a type-1 salesman (a type-3 one keeps his own), and
+// the new databases/ holds the new database. So after every SEND.
+TEST_F(AndroidHandheldPlaceTest, AnAddOnFolderSpeltThroughWhereADatabasesLinkLeadsOpensTheAddOn)
+{
+    int n = 0;
+    for (const char* type : {"1", "3"}) {
+        SCOPED_TRACE(std::string("type ") + type);
+        SetType(type);
+        PutOwnHandheld("OWN-" + std::to_string(++n));
+        const std::string real = std::string(kDeviceRoot) + "dbreal";
+        fs::rename(fake.DeviceFile(kSerial, Folder(kDeviceRoot)), fake.DeviceFile(kSerial, real));
+        fs::create_directory_symlink("dbreal", fake.DeviceFile(kSerial, Folder(kDeviceRoot)));
+        fs::remove_all(fake.DeviceFile(kSerial, std::string(kDeviceRoot) + "addon"));
+        fake.PutDeviceFile(kSerial, real + "/Lumodroidaddson.DB", "own add-on");
+        SetAddOnFolder("Device", real + "/");
+        for (int send = 1; send <= 2; ++send) {
+            SCOPED_TRACE("SEND " + std::to_string(send));
+            SendNow();
+            ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
+                << ::testing::PrintToString(ui.Statuses());
+            EXPECT_TRUE(AppOpens(real + "/Lumodroidaddson.DB") ==
+                        (std::string(type) == "3" ? "own add-on" : PcAddOn()));
+            EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
+            EXPECT_FALSE(fs::is_symlink(fake.DeviceFile(kSerial, Folder(kDeviceRoot))));
+            ExpectNothingSetAside();
+        }
+    }
+}
+
+// A freshly installed handheld: [Device11]'s files/ holds nothing but a dot file, and
+// Android.cfg spells the add-on's folder <PathIn>Databases/addon/. Whether that is the
+// databases folder the SEND makes depends on how files/ treats letter case: asked through the
+// folder's own name in the folder above it. On a storage that ignores case and on one that
+// keeps it, with and without the shell protocol, the SEND finishes and the folder as written
+// opens the new add-on.
+TEST_F(AndroidHandheldPlaceTest, AFreshHandheldIsAskedAboutLetterCaseThroughItsFoldersName)
+{
+    SetType("1");
+    const std::string spelt = std::string(kDeviceRoot11) + "Databases/addon/";
+    int n = 0;
+    for (const bool keepsCase : {false, true}) {
+        for (const bool old : {false, true}) {
+            SCOPED_TRACE(std::string(keepsCase ? "storage keeps case" : "storage ignores case") +
+                         (old ? ", no shell protocol" : ""));
+            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".keeps-case"));
+            PutOwnHandheld("OWN-" + std::to_string(++n));
+            fs::remove_all(fake.DeviceFile(kSerial, kDeviceRoot11));
+            fake.PutDeviceFile(kSerial, std::string(kDeviceRoot11) + ".nomedia", "");
+            SetAddOnFolder("Device11", spelt);
+            if (keepsCase) {
+                fake.StorageKeepsCase(kSerial);
+            }
+            if (old) {
+                fake.ShellStatusAlwaysZero(kSerial);
+            }
+
+            SendNow();
+            ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
+                << ::testing::PrintToString(ui.Statuses());
+            // (The fake's storage is a plain folder: where it ignores case, Databases/ is databases/ on it.)
+            const std::string opened = keepsCase ? spelt : std::string(kDeviceRoot11) + "databases/addon/";
+            EXPECT_TRUE(AppOpens(opened + "Lumodroidaddson.DB") == PcAddOn());
+            EXPECT_TRUE(AppOpens(std::string(kDeviceRoot11) + "databases/LumoDROID.db") == test::ReadBytes(PcOut()));
+            EXPECT_EQ(fs::exists(fake.DeviceFile(kSerial, spelt)), keepsCase);
             ExpectNothingSetAside();
             fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
         }
