@@ -25,13 +25,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,66 +230,12 @@ struct Case {
     }
 };
 
-// What the kernel meets on the spelling's way, "mkdir -p" making the names not there: the
-// links (each key, those inside another link's target too), and whether it ends in a folder
-// without a file or a link to nothing in the way.
-struct Way {
-    std::vector<std::string> links;
-    std::vector<std::string> visited;
-    bool makeable = true;
-};
-
-Way WalkSpelling(const Tree& tree, const std::string& spelt)
-{
-    Way way;
-    const std::function<std::optional<std::string>(const std::string&, std::string, int)> walk =
-        [&](const std::string& path, std::string at, int depth) -> std::optional<std::string> {
-        bool made = false;
-        std::istringstream names(path);
-        std::string name;
-        while (std::getline(names, name, '/')) {
-            if (name.empty() || name == ".") {
-                continue;
-            }
-            if (name == "..") {
-                at = Parent(at);
-                continue;
-            }
-            const std::string key = Join(at, name);
-            const auto found = made ? tree.end() : tree.find(key);
-            if (found == tree.end()) {
-                made = true;
-                at = key;
-            } else if (found->second.kind == 'd') {
-                at = key;
-            } else if (found->second.kind == 'f' || depth > 8) {
-                return std::nullopt;
-            } else {
-                way.links.push_back(key);
-                const std::string& data = found->second.data;
-                const bool absolute = data.rfind('/', 0) == 0;
-                const std::optional<std::string> target =
-                    walk(absolute ? data.substr(1) : data, absolute ? "" : at, depth + 1);
-                // A link to nothing or to a file fails mkdir -p there.
-                if (!target || !tree.count(*target) || tree.at(*target).kind != 'd') {
-                    return std::nullopt;
-                }
-                at = *target;
-            }
-            way.visited.push_back(at);
-        }
-        return at;
-    };
-    way.makeable = walk(spelt, "", 0).has_value();
-    return way;
-}
-
 // A way no send may refuse: made as written, through no link, no folder of the send's own and
 // no mark, on a storage whose databases/ is no link.
 bool Plain(const Tree& tree, const std::string& spelt)
 {
-    const Way way = WalkSpelling(tree, spelt);
-    if (!way.makeable || !way.links.empty() || (tree.count(kFolder) && tree.at(kFolder).kind == 'l')) {
+    WayTrace way;
+    if (!FollowMade(tree, spelt, way) || !way.links.empty() || (tree.count(kFolder) && tree.at(kFolder).kind == 'l')) {
         return false;
     }
     for (const std::string& visited : way.visited) {

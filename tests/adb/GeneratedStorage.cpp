@@ -80,9 +80,13 @@ std::string Describe(const Tree& tree, bool bytes)
     return text;
 }
 
-std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links)
+namespace {
+
+// Follow and FollowMade: with `makes`, a name not there is taken as made.
+std::optional<std::string> Walk(const Tree& tree, const std::string& path, int links, bool makes, WayTrace* trace)
 {
     std::string at;
+    bool made = false;
     std::istringstream names(path);
     std::string name;
     while (std::getline(names, name, '/')) {
@@ -93,23 +97,44 @@ std::optional<std::string> Follow(const Tree& tree, const std::string& path, int
             at = Parent(at);
             continue;
         }
-        const auto found = tree.find(Join(at, name));
-        if (found == tree.end() || links > 8) {
+        const auto found = made ? tree.end() : tree.find(Join(at, name));
+        if (found == tree.end() && makes) {
+            made = true;
+            at = Join(at, name);
+        } else if (found == tree.end() || links > 8 || (makes && found->second.kind == 'f')) {
             return std::nullopt;
-        }
-        if (found->second.kind != 'l') {
+        } else if (found->second.kind != 'l') {
             at = found->first;
-            continue;
+        } else {
+            if (trace) {
+                trace->links.push_back(found->first);
+            }
+            const std::string& data = found->second.data;
+            const std::optional<std::string> target =
+                Walk(tree, data.rfind('/', 0) == 0 ? data.substr(1) : Join(at, data), links + 1, false, trace);
+            // A link to nothing, or to a file, fails mkdir -p there.
+            if (!target || (makes && tree.count(*target) && tree.at(*target).kind != 'd')) {
+                return std::nullopt;
+            }
+            at = *target;
         }
-        const std::string& data = found->second.data;
-        const std::optional<std::string> target =
-            Follow(tree, data.rfind('/', 0) == 0 ? data.substr(1) : Join(at, data), links + 1);
-        if (!target) {
-            return std::nullopt;
+        if (trace) {
+            trace->visited.push_back(at);
         }
-        at = *target;
     }
     return at;
+}
+
+} // namespace
+
+std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links)
+{
+    return Walk(tree, path, links, false, nullptr);
+}
+
+std::optional<std::string> FollowMade(const Tree& tree, const std::string& path, WayTrace& trace)
+{
+    return Walk(tree, path, 0, true, &trace);
 }
 
 } // namespace drovetta::test

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace drovetta::test {
 
@@ -38,6 +39,16 @@ std::string Describe(const Tree& tree, bool bytes = true);
 // Where `path` (names below the root joined by "/") leads in `tree`, its links followed as
 // the kernel follows them (a target that begins with "/" from the root); none when it leads
 // nowhere.
+// What a walk met on its way (Follow with a trace): the links (each key, those a link's
+// target passes through too) and the folders it reached in turn.
+struct WayTrace {
+    std::vector<std::string> links;
+    std::vector<std::string> visited;
+};
 std::optional<std::string> Follow(const Tree& tree, const std::string& path, int links = 0);
+// Where `path` leads once "mkdir -p" made it: a name not there is taken as made (and every name
+// after it); none where a file or a link that leads nowhere stands in the way. `trace` collects
+// what the way met.
+std::optional<std::string> FollowMade(const Tree& tree, const std::string& path, WayTrace& trace);
 
 } // namespace drovetta::test

@@ -30,6 +30,19 @@ protected:
     }
     // The file the app opens at the device path `path` as written; "" when it opens none.
     std::string AppOpens(const std::string& path) const { return test::ReadBytes(fake.DeviceFile(kSerial, path)); }
+    // The handheld's storage keeps letter case or ignores it; its adb has the shell protocol or
+    // not (an `old` one).
+    void UseHandheld(bool keepsCase, bool old) const
+    {
+        fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".keeps-case"));
+        fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
+        if (keepsCase) {
+            fake.StorageKeepsCase(kSerial);
+        }
+        if (old) {
+            fake.ShellStatusAlwaysZero(kSerial);
+        }
+    }
     void SetType(const std::string& stype)
     {
         site.Db().Exec("update usersDevice set STYPE = '" + stype + "' where SLSCD = 'SLS01'");
@@ -127,16 +140,10 @@ TEST_F(AndroidHandheldPlaceTest, AFolderInAnotherCaseThanADatabasesFolderNotMade
         for (const bool old : {false, true}) {
             SCOPED_TRACE(std::string(keepsCase ? "storage keeps case" : "storage ignores case") +
                          (old ? ", no shell protocol" : ""));
-            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".keeps-case"));
+            UseHandheld(keepsCase, old);
             PutOwnHandheld("OWN-" + std::to_string(++n));
             fs::remove_all(fake.DeviceFile(kSerial, Folder(kDeviceRoot11)));
             SetAddOnFolder("Device11", spelt);
-            if (keepsCase) {
-                fake.StorageKeepsCase(kSerial);
-            }
-            if (old) {
-                fake.ShellStatusAlwaysZero(kSerial);
-            }
             fake.RefuseOnDevice("*-ef");
             const Files own = Section(kDeviceRoot);
             const Files own11 = Section(kDeviceRoot11);
@@ -167,9 +174,9 @@ TEST_F(AndroidHandheldPlaceTest, AFolderInAnotherCaseThanADatabasesFolderNotMade
             EXPECT_EQ(files.size(), 4u) << ::testing::PrintToString(files);
             EXPECT_EQ(files.at("addon/Lumodroidaddson.DB"), "own add-on");
             ExpectNothingSetAside();
-            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
         }
     }
+    UseHandheld(false, false);
 }
 
 // Android.cfg's add-on folder walks through a folder inside databases/ and out of it with "..":
@@ -323,17 +330,11 @@ TEST_F(AndroidHandheldPlaceTest, AFreshHandheldIsAskedAboutLetterCaseThroughItsF
         for (const bool old : {false, true}) {
             SCOPED_TRACE(std::string(keepsCase ? "storage keeps case" : "storage ignores case") +
                          (old ? ", no shell protocol" : ""));
-            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".keeps-case"));
+            UseHandheld(keepsCase, old);
             PutOwnHandheld("OWN-" + std::to_string(++n));
             fs::remove_all(fake.DeviceFile(kSerial, kDeviceRoot11));
             fake.PutDeviceFile(kSerial, std::string(kDeviceRoot11) + ".nomedia", "");
             SetAddOnFolder("Device11", spelt);
-            if (keepsCase) {
-                fake.StorageKeepsCase(kSerial);
-            }
-            if (old) {
-                fake.ShellStatusAlwaysZero(kSerial);
-            }
 
             SendNow();
             ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
@@ -344,9 +345,9 @@ TEST_F(AndroidHandheldPlaceTest, AFreshHandheldIsAskedAboutLetterCaseThroughItsF
             EXPECT_TRUE(AppOpens(std::string(kDeviceRoot11) + "databases/LumoDROID.db") == test::ReadBytes(PcOut()));
             EXPECT_EQ(fs::exists(fake.DeviceFile(kSerial, spelt)), keepsCase);
             ExpectNothingSetAside();
-            fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
         }
     }
+    UseHandheld(false, false);
 }
 
 } // namespace
