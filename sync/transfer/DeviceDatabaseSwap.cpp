@@ -425,9 +425,9 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
         return Abandon(pushed.FailureText());
     }
     if (!addOnGoes && AddOnInside()) {
-        // The section keeps its own add-on: a copy of it travels in the new folder, while the
-        // own folder stays whole until the new one has moved in.
-        // (Its folder in the new one was made with the way.)
+        // The section keeps its own add-on: a copy of it travels in the new folder (whose
+        // folders on the way were made above), while the own folder stays whole until the new
+        // one has moved in.
         std::vector<std::string> line;
         for (size_t i = 0; i < kDatabaseSet.size(); ++i) {
             if (state->addOnInFolder[i]) {

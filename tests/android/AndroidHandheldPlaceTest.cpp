@@ -275,12 +275,65 @@ TEST_F(AndroidHandheldPlaceTest, AWayTheNewDatabasesFolderCannotKeepIsRefusedBef
                 EXPECT_TRUE(StatusHas("a send cannot keep the add-on's folder"))
                     << ::testing::PrintToString(ui.Statuses());
                 EXPECT_TRUE(StatusHas(c.says)) << ::testing::PrintToString(ui.Statuses());
-                EXPECT_EQ(Everything(kDeviceRoot), before);
-                EXPECT_EQ(Everything(kDeviceRoot11), before11);
+                EXPECT_TRUE(Everything(kDeviceRoot) == before);
+                EXPECT_TRUE(Everything(kDeviceRoot11) == before11);
             }
             fs::remove(fake.Folder() / "devices" / (std::string(kSerial) + ".status-0"));
         }
     }
+}
+
+// Android.cfg's add-on folder follows a link beside databases/, whose target the handheld does
+// not tell: <PathIn>x/ with x a link to databases/inner, itself a link inside databases/ to a
+// folder elsewhere. Once the new databases/ stands, x leads nowhere: the SEND checks the folder
+// as written then, puts the handheld's own folder back, says why, and leaves the handheld as it
+// was (a type-3 salesman's own add-on there too). Where x leads to databases/ by name, the new
+// folder is where it leads: the SEND finishes and the folder as written opens the new add-on,
+// every time. With and without the shell protocol.
+TEST_F(AndroidHandheldPlaceTest, AWayThroughALinkIsCheckedOnceTheNewDatabasesFolderStands)
+{
+    const std::string other = "/sdcard/Other/";
+    const std::string spelt = std::string(kDeviceRoot) + "x/";
+    for (const bool old : {false, true}) {
+        int n = 0;
+        for (const char* type : {"1", "3"}) {
+            SCOPED_TRACE(std::string("type ") + type + (old ? ", no shell protocol" : ""));
+            UseHandheld(false, old);
+            SetType(type);
+            PutOwnHandheld(std::string(old ? "OLD-" : "NEW-") + std::to_string(++n));
+            fs::remove_all(fake.DeviceFile(kSerial, other));
+            fake.PutDeviceFile(kSerial, other + "Lumodroidaddson.DB", "own add-on");
+            fs::create_directory_symlink("../../Other", fake.DeviceFile(kSerial, Folder(kDeviceRoot) + "/inner"));
+            fs::create_directory_symlink("databases/inner",
+                                         fake.DeviceFile(kSerial, spelt.substr(0, spelt.size() - 1)));
+            SetAddOnFolder("Device", spelt);
+            const Files before = Everything(kDeviceRoot);
+            const Files beforeOther = Everything(other);
+
+            SendNow();
+            EXPECT_TRUE(BoxShown(kSyncFailed)) << ::testing::PrintToString(BoxTexts());
+            EXPECT_TRUE(StatusHas("does not lead to")) << ::testing::PrintToString(ui.Statuses());
+            EXPECT_TRUE(Everything(kDeviceRoot) == before);
+            EXPECT_TRUE(Everything(other) == beforeOther);
+            ExpectNothingSetAside();
+
+            // x to databases/ by name: the new folder is where it leads.
+            fs::remove(fake.DeviceFile(kSerial, spelt.substr(0, spelt.size() - 1)));
+            fs::create_directory_symlink("databases", fake.DeviceFile(kSerial, spelt.substr(0, spelt.size() - 1)));
+            fake.PutDeviceFile(kSerial, Folder(kDeviceRoot) + "/Lumodroidaddson.DB", "own add-on");
+            for (int send = 1; send <= 2; ++send) {
+                SCOPED_TRACE("SEND " + std::to_string(send));
+                SendNow();
+                ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
+                    << ::testing::PrintToString(ui.Statuses());
+                EXPECT_TRUE(AppOpens(spelt + "Lumodroidaddson.DB") ==
+                            (std::string(type) == "3" ? "own add-on" : PcAddOn()));
+                EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
+                ExpectNothingSetAside();
+            }
+        }
+    }
+    UseHandheld(false, false);
 }
 
 // databases/ is itself a link, to dbreal/ beside it, where the handheld keeps its database and
