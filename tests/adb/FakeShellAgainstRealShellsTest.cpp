@@ -16,6 +16,7 @@
 // themselves, the fake answers as mksh does. Error messages differ between shells and are
 // never compared.
 #include "GeneratedStorage.h"
+#include "PumpingUi.h"
 #include "RealShells.h"
 #include "SeededRandom.h"
 #include "SideBySideCases.h"
@@ -825,20 +826,6 @@ TEST(FakeShellAgainstRealShells, TheConsolesDigestIsWhatMd5sumPrints)
 
 namespace {
 
-// The console's Ui where nothing is shown.
-class QuietUi : public Ui {
-public:
-    void SetStatus(const std::string&) override {}
-    MsgAnswer MessageBox(const std::string&, int style, const std::string&) override { return DefaultAnswer(style); }
-    bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
-    void ProcessEvents() override {}
-    void SetProgressMaximum(int) override {}
-    void SetProgressValue(int) override {}
-    void SetPollTimer(bool) override {}
-    void RequestFocus(const std::string&) override {}
-    void RequestShowWindow(const std::string&) override {}
-};
-
 // A shell line as the fake adb logged it ("-s SERIAL shell WORDS"), each word also as a real
 // shell in `realRoot` gets it: every device path (quoted, or after the digest of an md5 line)
 // put below that folder.
@@ -870,7 +857,7 @@ TEST(FakeShellAgainstRealShells, TheConsolesPhotoRemovalDoesInTheRealShellsWhatI
     RealShells shells = MakeShells();
     ASSERT_EQ(Missing(shells), "");
     Bench bench(shells, 0);
-    QuietUi ui;
+    PumpingUi ui;
     AdbSettings settings;
     settings.Program = FakeAdbHome::Program().string();
     AdbClient adb(settings, ui);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace drovetta {
 namespace {
@@ -41,6 +42,24 @@ protected:
         }
         if (old) {
             fake.ShellStatusAlwaysZero(kSerial);
+        }
+    }
+    // Two SENDs in a row: each finishes, databases/ holds the new database, and the add-on's
+    // folder `spelt` opens the new add-on, or, `kept`, the handheld's own ("own add-on").
+    // `after` checks more after each.
+    void ExpectTwoSendsOpenTheAddOn(const std::string& spelt, bool kept, const std::function<void()>& after = {})
+    {
+        for (int send = 1; send <= 2; ++send) {
+            SCOPED_TRACE("SEND " + std::to_string(send));
+            SendNow();
+            ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
+                << ::testing::PrintToString(ui.Statuses());
+            EXPECT_TRUE(AppOpens(spelt + "Lumodroidaddson.DB") == (kept ? "own add-on" : PcAddOn()));
+            EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
+            ExpectNothingSetAside();
+            if (after) {
+                after();
+            }
         }
     }
     void SetType(const std::string& stype)
@@ -210,19 +229,11 @@ TEST_F(AndroidHandheldPlaceTest, EveryFolderOnTheAddOnsWayInDatabasesStandsAfter
         const std::string spelt = std::string(kDeviceRoot) + c.below;
         SetAddOnFolder("Device", spelt);
         const std::string through = *c.appFolder != '\0' ? c.appFolder : "nothere";
-        for (int send = 1; send <= 2; ++send) {
-            SCOPED_TRACE("SEND " + std::to_string(send));
-            SendNow();
-            ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
-                << ::testing::PrintToString(ui.Statuses());
-            EXPECT_TRUE(AppOpens(spelt + "Lumodroidaddson.DB") ==
-                        (std::string(c.type) == "3" ? "own add-on" : PcAddOn()));
+        ExpectTwoSendsOpenTheAddOn(spelt, std::string(c.type) == "3", [&] {
             EXPECT_TRUE(fs::is_directory(fake.DeviceFile(kSerial, Folder(kDeviceRoot) + "/" + through)));
-            EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
             const Files files = Section(kDeviceRoot);
             EXPECT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
-            ExpectNothingSetAside();
-        }
+        });
     }
 }
 
@@ -321,16 +332,7 @@ TEST_F(AndroidHandheldPlaceTest, AWayThroughALinkIsCheckedOnceTheNewDatabasesFol
             fs::remove(fake.DeviceFile(kSerial, spelt.substr(0, spelt.size() - 1)));
             fs::create_directory_symlink("databases", fake.DeviceFile(kSerial, spelt.substr(0, spelt.size() - 1)));
             fake.PutDeviceFile(kSerial, Folder(kDeviceRoot) + "/Lumodroidaddson.DB", "own add-on");
-            for (int send = 1; send <= 2; ++send) {
-                SCOPED_TRACE("SEND " + std::to_string(send));
-                SendNow();
-                ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
-                    << ::testing::PrintToString(ui.Statuses());
-                EXPECT_TRUE(AppOpens(spelt + "Lumodroidaddson.DB") ==
-                            (std::string(type) == "3" ? "own add-on" : PcAddOn()));
-                EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
-                ExpectNothingSetAside();
-            }
+            ExpectTwoSendsOpenTheAddOn(spelt, std::string(type) == "3");
         }
     }
     UseHandheld(false, false);
@@ -354,17 +356,9 @@ TEST_F(AndroidHandheldPlaceTest, AnAddOnFolderSpeltThroughWhereADatabasesLinkLea
         fs::remove_all(fake.DeviceFile(kSerial, std::string(kDeviceRoot) + "addon"));
         fake.PutDeviceFile(kSerial, real + "/Lumodroidaddson.DB", "own add-on");
         SetAddOnFolder("Device", real + "/");
-        for (int send = 1; send <= 2; ++send) {
-            SCOPED_TRACE("SEND " + std::to_string(send));
-            SendNow();
-            ASSERT_EQ(BoxTexts().back(), std::string("Information | ") + kFinish)
-                << ::testing::PrintToString(ui.Statuses());
-            EXPECT_TRUE(AppOpens(real + "/Lumodroidaddson.DB") ==
-                        (std::string(type) == "3" ? "own add-on" : PcAddOn()));
-            EXPECT_TRUE(AppOpens(Folder(kDeviceRoot) + "/LumoDROID.db") == test::ReadBytes(PcOut()));
+        ExpectTwoSendsOpenTheAddOn(real + "/", std::string(type) == "3", [&] {
             EXPECT_FALSE(fs::is_symlink(fake.DeviceFile(kSerial, Folder(kDeviceRoot))));
-            ExpectNothingSetAside();
-        }
+        });
     }
 }
 
