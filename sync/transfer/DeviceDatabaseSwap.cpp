@@ -1,6 +1,5 @@
 #include "sync/transfer/DeviceDatabaseSwap.h"
 
-#include "sync/transfer/DeviceFolderPlace.h"
 #include "sync/transfer/DeviceShellQuote.h"
 
 #include <algorithm>
@@ -103,20 +102,20 @@ bool DeviceDatabaseSwap::Locate()
 bool DeviceDatabaseSwap::Prepare()
 {
     m_failure.clear();
+    return LocateForSend() && Read().has_value();
+}
+
+bool DeviceDatabaseSwap::LocateForSend()
+{
     if (!Locate()) {
         return false;
     }
     if (m_addOnPlan.refused) {
-        Fail(Refusal());
+        Fail("a send cannot keep the add-on's folder " + m_addOnSpelt +
+             " where the app opens it: " + m_addOnPlan.failure + "; nothing was moved");
         return false;
     }
-    return Read().has_value();
-}
-
-std::string DeviceDatabaseSwap::Refusal() const
-{
-    return "a send cannot keep the add-on's folder " + m_addOnSpelt +
-           " where the app opens it: " + m_addOnPlan.failure + "; nothing was moved";
+    return true;
 }
 
 std::vector<std::string> DeviceDatabaseSwap::Paths() const
@@ -360,11 +359,7 @@ bool DeviceDatabaseSwap::Send(const std::string& pcDatabase, const std::string& 
     m_failure.clear();
     m_misplaced = false;
     m_madeHere.clear();
-    if (!m_located && !Locate()) {
-        return false;
-    }
-    if (m_addOnPlan.refused) {
-        Fail(Refusal());
+    if (!LocateForSend()) {
         return false;
     }
     std::optional<State> state = Read();

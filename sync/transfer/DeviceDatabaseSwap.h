@@ -118,8 +118,9 @@ private:
     // Once the new folder stands: whether the add-on's folder as spelt leads where this send
     // puts the add-on (or where the kept one lies).
     bool AddOnReached();
-    // Why a send cannot keep the add-on's folder reachable as spelt.
-    std::string Refusal() const;
+    // Locate, and false, with Failure saying why, where a send cannot keep the add-on's
+    // folder reachable as spelt.
+    bool LocateForSend();
     bool Step(const std::vector<std::string>& command);
     void Fail(const std::string& failure);
     void Note(const std::string& line);

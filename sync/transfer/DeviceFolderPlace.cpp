@@ -71,8 +71,6 @@ struct Walk {
     // How many of `names`, from the top, exist now; those below them are made.
     size_t existing = 0;
     std::vector<Step> steps;
-    // Each folder made so far, with how many of its names exist.
-    std::vector<std::pair<std::vector<std::string>, size_t>> made;
     std::vector<std::string> left;
     size_t next = 0;
     // A name the handheld said is no folder: what stands there is asked next.
@@ -86,7 +84,6 @@ struct Walk {
     void Make(const std::string& name)
     {
         names.push_back(name);
-        made.emplace_back(names, existing);
         steps.push_back({DeviceFolderStep::Kind::Made, name, names, existing, {}});
     }
 
@@ -183,9 +180,12 @@ struct Walk {
         asking.reset();
         if (exists) {
             blocked = path + " is there and is no folder";
-        } else if (link && !made.empty()) {
+        } else if (const auto made =
+                       std::find_if(steps.rbegin(), steps.rend(),
+                                    [](const Step& step) { return step.kind == DeviceFolderStep::Kind::Made; });
+                   link && made != steps.rend()) {
             unknown = "whether the link " + path + " leads to a folder once " +
-                      Joined(made.back().first, made.back().first.size()) + " is made is not known";
+                      Joined(made->names, made->names.size()) + " is made is not known";
         } else if (link) {
             blocked = path + " is a link that leads to no folder";
         } else {
@@ -418,17 +418,14 @@ DeviceFolderPlace LocateDeviceFolder(AdbClient& adb, const std::string& serial, 
     WithinFolder inside(adb, serial, outer);
     WithinFolder beside(adb, serial, parent);
     bool answered = inside.Inside(placed.names, placed.existing, place.inside);
-    for (size_t i = 0; answered && i < placed.made.size(); ++i) {
-        const auto& [names, existing] = placed.made[i];
-        MadeDeviceFolder made{Joined(names, names.size()), std::nullopt};
-        answered = inside.Inside(names, existing, made.inside);
-        place.made.push_back(made);
-    }
     for (size_t i = 0; answered && i < placed.steps.size(); ++i) {
         const Walk::Step& step = placed.steps[i];
         DeviceFolderStep taken{step.kind, step.name, Joined(step.names, step.names.size()), std::nullopt, std::nullopt};
         answered = inside.Inside(step.names, step.existing, taken.inside) &&
                    beside.Inside(step.names, step.existing, taken.besideInside);
+        if (step.kind == DeviceFolderStep::Kind::Made) {
+            place.made.push_back({taken.physical, taken.inside});
+        }
         place.steps.push_back(std::move(taken));
     }
     if (!answered) {
