@@ -91,9 +91,9 @@ private:
                 m_at = Above(*m_at);
                 return true;
             }
-            if (m_place.withinIsLink) {
+            if (m_place.withinIsLink && Above(m_place.withinPhysical + "/") != Inside(m_place.withinParent, "")) {
                 // Out of the new folder, ".." reaches the folder that holds it; the handheld
-                // answered for where the link leads now.
+                // answered from the folder above where the link leads now, which is another.
                 return Refuse("it goes up out of " + Databases() + ", a link to " + WithinTarget() +
                               " that the send replaces by a folder of its own");
             }

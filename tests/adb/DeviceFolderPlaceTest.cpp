@@ -245,7 +245,8 @@ TEST(AddOnFolderPlan, TheWayIsFollowedAsItWillBeOnceTheNewDatabasesFolderStands)
 {
     struct Case {
         const char* folder;
-        bool databasesIsLink;
+        // Where databases/, a link, leads; "" where it is a folder.
+        const char* databasesLeadsTo;
         // "" when placed; else a word of the reason it is refused.
         const char* refused;
         std::optional<std::string> inside;
@@ -254,31 +255,34 @@ TEST(AddOnFolderPlan, TheWayIsFollowedAsItWillBeOnceTheNewDatabasesFolderStands)
         bool checkAfterMove;
     };
     const std::vector<Case> cases = {
-        {"/sdcard/Lumo/addon/", false, "", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/databases/app/../x/", false, "", "x/", {"app", "x"}, {}, false},
-        {"/sdcard/Lumo/databases/addon/../../new/", false, "", std::nullopt, {"addon"}, {"/sdcard/Lumo/new"}, false},
-        {"/storage/emulated/0/Lumo/databases/", false, "", "", {}, {}, true},
-        {"/sdcard/Lumo/shared/../databases/", false, "", std::nullopt, {}, {"/sdcard/Other/databases"}, true},
-        {"/sdcard/Lumo/databases/dself/", false, "lies in", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/databases.sending/", false, "works in", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/databases.kept-3/x/", false, "works in", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/databases/.drovetta-send/", false, "makes in the new", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/databases/sub/", true, "", "sub/", {"sub"}, {}, false},
-        {"/sdcard/Lumo/dbreal/", true, "", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/databases/../addon/", true, "goes up out of", std::nullopt, {}, {}, false},
-        {"/sdcard/Lumo/viadb/", true, "leads into", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/addon/", "", "", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/app/../x/", "", "", "x/", {"app", "x"}, {}, false},
+        {"/sdcard/Lumo/databases/addon/../../new/", "", "", std::nullopt, {"addon"}, {"/sdcard/Lumo/new"}, false},
+        {"/storage/emulated/0/Lumo/databases/", "", "", "", {}, {}, true},
+        {"/sdcard/Lumo/shared/../databases/", "", "", std::nullopt, {}, {"/sdcard/Other/databases"}, true},
+        {"/sdcard/Lumo/databases/dself/", "", "lies in", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases.sending/", "", "works in", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases.kept-3/x/", "", "works in", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/.drovetta-send/", "", "makes in the new", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/sub/", "/sdcard/Lumo/dbreal", "", "sub/", {"sub"}, {}, false},
+        {"/sdcard/Lumo/dbreal/", "/sdcard/Lumo/dbreal", "", std::nullopt, {}, {}, false},
+        // ".." out of the new folder reaches the folder above the link's target where that is the
+        // folder above databases/ too.
+        {"/sdcard/Lumo/databases/../addon/", "/sdcard/Lumo/dbreal", "", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/databases/../addon/", "/sdcard/Other/db", "goes up out of", std::nullopt, {}, {}, false},
+        {"/sdcard/Lumo/viadb/", "/sdcard/Lumo/dbreal", "leads into", std::nullopt, {}, {}, false},
     };
     for (const bool old : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.folder) + (c.databasesIsLink ? " (databases/ a link)" : "") +
+            SCOPED_TRACE(std::string(c.folder) + (*c.databasesLeadsTo ? " (databases/ a link)" : "") +
                          (old ? " (no shell protocol)" : ""));
             LinkedHandheld handheld("plan", true, old);
             FakeAdbHome& fake = handheld.bench.fake;
-            if (c.databasesIsLink) {
+            if (*c.databasesLeadsTo != '\0') {
                 std::filesystem::rename(fake.DeviceFile(kSerial, "/sdcard/Lumo/databases"),
-                                        fake.DeviceFile(kSerial, "/sdcard/Lumo/dbreal"));
-                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/databases", "/sdcard/Lumo/dbreal");
-                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/viadb", "/sdcard/Lumo/dbreal");
+                                        fake.DeviceFile(kSerial, c.databasesLeadsTo));
+                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/databases", c.databasesLeadsTo);
+                fake.LinkOnDevice(kSerial, "/sdcard/Lumo/viadb", c.databasesLeadsTo);
             } else {
                 fake.LinkOnDevice(kSerial, "/sdcard/Lumo/databases/dself", "/sdcard/Lumo/databases");
             }
