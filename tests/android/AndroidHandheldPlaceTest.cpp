@@ -338,6 +338,33 @@ TEST_F(AndroidHandheldPlaceTest, AWayThroughALinkIsCheckedOnceTheNewDatabasesFol
     UseHandheld(false, false);
 }
 
+// A SEND undone after it made folders: [Device] has no databases/ yet and Android.cfg spells
+// the add-on's folder <PathIn>new/addon/, neither there; the add-on does not arrive. The SEND
+// fails and takes away the empty databases/, new/ and new/addon/ it made: the handheld is
+// exactly as it was. With and without the shell protocol.
+TEST_F(AndroidHandheldPlaceTest, AnUndoneSendTakesAwayTheFoldersItMade)
+{
+    SetType("1");
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "no shell protocol" : "shell protocol");
+        UseHandheld(false, old);
+        PutOwnHandheld(old ? "OWN-2" : "OWN-1");
+        fs::remove_all(fake.DeviceFile(kSerial, Folder(kDeviceRoot)));
+        SetAddOnFolder("Device", std::string(kDeviceRoot) + "new/addon/");
+        const Files before = Everything(kDeviceRoot);
+        const Files before11 = Everything(kDeviceRoot11);
+        fake.FailCommand("push " + (site.Paths().WorkFolder() / "SendToDeviceAddOn").string());
+
+        SendNow();
+        EXPECT_TRUE(BoxShown(kSyncFailed)) << ::testing::PrintToString(BoxTexts());
+        EXPECT_TRUE(Everything(kDeviceRoot) == before) << ::testing::PrintToString(SectionFolders(kDeviceRoot));
+        EXPECT_TRUE(Everything(kDeviceRoot11) == before11);
+        ExpectNothingSetAside();
+        fs::remove(fake.Folder() / "fail");
+    }
+    UseHandheld(false, false);
+}
+
 // databases/ is itself a link, to dbreal/ beside it, where the handheld keeps its database and
 // its own add-on, and Android.cfg spells the add-on's folder <PathIn>dbreal/. A SEND puts a
 // folder of its own in place of the link, and dbreal/ stays as it is: the add-on goes there,
